@@ -1,0 +1,72 @@
+#include "app/chart_waveform.h"
+
+#include <QtCharts/QChart>
+
+namespace quill::app {
+
+ChartWaveform::ChartWaveform(WaveVariant variant) : variant_(variant) {
+    auto chart = std::make_unique<QChart>();
+    chart->setTitle(QStringLiteral("Tovi的串口数据波形显示"));
+    chart->legend()->hide();
+    chart->setBackgroundRoundness(0);
+    chart->setPlotAreaBackgroundVisible(false);
+
+    auto series = std::make_unique<QLineSeries>();
+    series->setObjectName(QStringLiteral("Series1"));
+    series->setColor(Qt::red);
+    series->setPointsVisible(false);
+    series->setPointLabelsVisible(false);
+
+    auto left = std::make_unique<QValueAxis>();
+    left->setRange(0, WaveAxisMaximum(variant));
+    left->setLabelFormat(QStringLiteral("%d"));
+    auto bottom = std::make_unique<QValueAxis>();
+    bottom->setRange(0, 1);
+    bottom->setLabelFormat(QStringLiteral("%d"));
+
+    series_ = series.get();
+    leftAxis_ = left.get();
+    bottomAxis_ = bottom.get();
+    chart->addSeries(series.release());
+    chart->addAxis(left.release(), Qt::AlignLeft);
+    chart->addAxis(bottom.release(), Qt::AlignBottom);
+    series_->attachAxis(leftAxis_);
+    series_->attachAxis(bottomAxis_);
+    view_.setChart(chart.release());
+    view_.setRenderHint(QPainter::Antialiasing, false);
+
+    frame_.setSingleShot(true);
+    frame_.setInterval(16);
+    connect(&frame_, &QTimer::timeout, this, [this] { Redraw(); });
+}
+
+void ChartWaveform::ShowBlock(std::span<const uint8_t> block) {
+    pending_ = WaveSamples(variant_, block);
+    dirty_ = true;
+    if (!frame_.isActive()) frame_.start();
+}
+
+void ChartWaveform::resizeEvent(QResizeEvent* event) {
+    view_.setGeometry(rect());
+    WaveformView::resizeEvent(event);
+}
+
+QList<QPointF> ChartWaveform::SeriesPoints() {
+    Redraw();
+    return series_->points();
+}
+
+void ChartWaveform::Redraw() {
+    if (!dirty_) return;
+    dirty_ = false;
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(pending_.size()));
+    for (size_t i = 0; i < pending_.size(); ++i)
+        points.append(QPointF(static_cast<qreal>(i), pending_[i]));
+    // The bottom axis spans the points present.
+    bottomAxis_->setRange(0, std::max<qreal>(1, static_cast<qreal>(pending_.size()) - 1));
+    series_->replace(points);
+    series_->setVisible(true);
+}
+
+}  // namespace quill::app

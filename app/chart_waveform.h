@@ -1,0 +1,47 @@
+// The waveform chart of the 16-bit and 8-bit programs. A block only records
+// its samples; the series is replaced in one call at most once per frame, so
+// a fast stream never backs up the window thread and the latest block wins.
+#pragma once
+
+#include <QTimer>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <vector>
+
+#include "app/wave_samples.h"
+#include "app/waveform_view.h"
+
+namespace quill::app {
+
+class ChartWaveform : public WaveformView {
+    Q_OBJECT
+public:
+    explicit ChartWaveform(WaveVariant variant);
+
+    void ShowBlock(std::span<const uint8_t> block) override;
+
+    // What the series holds now (after any pending frame has been drawn).
+    QList<QPointF> SeriesPoints();
+    QLineSeries* Series1() const { return series_; }
+    QValueAxis* LeftAxis() const { return leftAxis_; }
+    QValueAxis* BottomAxis() const { return bottomAxis_; }
+    QChart* Chart() const { return view_.chart(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Redraw();
+
+    WaveVariant variant_;
+    QChartView view_{this};
+    QLineSeries* series_ = nullptr;   // owned by the chart
+    QValueAxis* leftAxis_ = nullptr;  // owned by the chart
+    QValueAxis* bottomAxis_ = nullptr;
+    std::vector<int32_t> pending_;
+    bool dirty_ = false;
+    QTimer frame_;
+};
+
+}  // namespace quill::app

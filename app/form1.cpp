@@ -1,0 +1,117 @@
+#include "app/form1.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "app/beep.h"
+#include "app/error_report.h"
+#include "app/form2.h"
+#include "app/look.h"
+
+namespace quill::app {
+
+TForm1::TForm1(TForm2& form2, std::unique_ptr<WaveformView> chart)
+    : QWidget(nullptr, Qt::Window), Chart1(std::move(chart)), form2_(form2) {
+    BuildControls();
+    SetTabOrder();
+    WireHandlers();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::WireHandlers() {
+    const std::pair<QPushButton*, void (TForm1::*)()> clicks[] = {
+        {&Button1, &TForm1::Button1Click}, {&Button2, &TForm1::Button2Click},
+        {&Button3, &TForm1::Button3Click}, {&Button4, &TForm1::Button4Click},
+        {&Button5, &TForm1::Button5Click}, {&Button6, &TForm1::Button6Click},
+        {&Button7, &TForm1::Button7Click}, {&Button8, &TForm1::Button8Click},
+        {&Button9, &TForm1::Button9Click},
+    };
+    for (auto [button, handler] : clicks) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    }
+    Timer1.OnTimer = [this] { Guarded([this] { Timer1Timer(); }); };
+
+    // Enter and Esc reach us before the focused control handles them.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+void TForm1::ShowNotice(const QString& text, const QString& title) {
+    form2_.ShowNotice(text, title);
+}
+
+void TForm1::FormCreate() {
+    for (int i = 1; i <= 48; ++i) ComboBox1.addItem(QStringLiteral("COM%1").arg(i));
+    for (const char* rate :
+         {"75",    "110",   "134",   "150",   "220",   "300",    "330",    "600",    "660",
+          "900",   "1200",  "1800",  "2400",  "4800",  "5700",   "7200",   "9600",   "11400",
+          "14400", "16550", "19200", "22800", "33600", "38400",  "56000",  "57600",  "76800",
+          "115200", "128000", "153600", "256000", "512000", "1024000"})
+        ComboBox2.addItem(QString::fromLatin1(rate));
+    for (int bits = 4; bits <= 9; ++bits) ComboBox3.addItem(QStringLiteral("数据位%1位").arg(bits));
+    ComboBox4.addItems({QStringLiteral("无校验None"), QStringLiteral("偶校验Even"),
+                        QStringLiteral("奇校验Odd"), QStringLiteral("标志Mark"),
+                        QStringLiteral("空Space")});
+    ComboBox5.addItems(
+        {QStringLiteral("停止位1"), QStringLiteral("停止位1.5"), QStringLiteral("停止位2")});
+
+    ComboBox1.SetItemIndex(0);
+    ComboBox2.SetItemIndex(16);
+    ComboBox3.SetItemIndex(4);
+    ComboBox4.SetItemIndex(0);
+    ComboBox5.SetItemIndex(0);
+    PortOpen = 0;
+}
+
+void TForm1::Button6Click() {
+    Beep();
+    RunningTotal = 0.0;
+    if (Button10.isEnabled()) {
+        ShowNotice(QStringLiteral("感谢您使用Quillmont！"), QStringLiteral("谢谢！"));
+        return;
+    }
+    Button6.setText(Button6.text() != QLatin1String("COM-16") ? QStringLiteral("COM-16")
+                                                             : QStringLiteral("COM-10"));
+}
+
+void TForm1::Button9Click() {
+    Beep();
+    close();
+}
+
+void TForm1::Timer1Timer() {
+    const QString text1 = Edit1.text();
+    const QString text2 = Edit2.text();
+    if (text1.startsWith(QLatin1String("DEC="))) Edit1.setText(text1.mid(4));
+    if (text2.startsWith(QLatin1String("HEX="))) Edit2.setText(text2.mid(4));
+    Timer1.SetEnabled(false);
+    Beep();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // A focused button takes Enter itself; anywhere else it means Sum.
+        auto* focused = qobject_cast<QPushButton*>(watched);
+        (focused ? focused : &Button3)->click();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        Button9.click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        CentreOnScreen(this);
+    }
+    QWidget::showEvent(event);
+}
+
+}  // namespace quill::app

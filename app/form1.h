@@ -1,0 +1,84 @@
+// The main window.
+//
+// How it works: every control is a member named as on the form (Edit1,
+// Button10, ...), laid out at fixed pixel positions. Each control event is
+// wired to one handler (Button1Click, ComboBox3Change, ...) and every handler
+// runs through Guarded(), so an exception ends that handler and is shown in
+// the error box without crossing Qt's event loop. The state that outlives one
+// event (PortOpen, RunningTotal, the two buffers and the captions of Button6,
+// Button7 and Button13) lives here and is touched only on the window thread.
+// Notices go to the message window through ShowNotice. The optional chart is
+// the program's waveform variant; without one the window is 278 high.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "app/combo_box.h"
+#include "app/timer.h"
+#include "app/waveform_view.h"
+
+namespace quill::app {
+
+class TForm2;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    TForm1(TForm2& form2, std::unique_ptr<WaveformView> chart);
+    ~TForm1() override;
+
+    void ShowNotice(const QString& text, const QString& title);
+
+    // Controls, in creation order.
+    QLabel Label1{this}, Label2{this}, Label3{this}, Label4{this}, Label5{this}, Label6{this};
+    QLineEdit Edit1{this}, Edit2{this}, Edit3{this};
+    TComboBox ComboBox1{this}, ComboBox2{this}, ComboBox3{this}, ComboBox4{this},
+        ComboBox5{this};
+    QLineEdit Edit4{this}, Edit5{this};
+    QPushButton Button1{this}, Button2{this}, Button4{this}, Button5{this}, Button3{this},
+        Button6{this}, Button7{this}, Button8{this}, Button9{this}, Button10{this},
+        Button11{this}, Button12{this}, Button13{this};
+    std::unique_ptr<WaveformView> Chart1;
+    TTimer Timer1{this};
+
+    // State shared by the handlers.
+    int32_t PortOpen = 0;
+    double RunningTotal = 0.0;
+    std::array<uint8_t, 2048> SendBuffer{};
+    std::array<uint8_t, 2048> ReceiveBuffer{};
+
+    // Handlers.
+    void FormCreate();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void Button8Click();
+    void Button9Click();
+    void Timer1Timer();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildControls();
+    void SetTabOrder();
+    void WireHandlers();
+    void RunCalculation(const QString& sign);
+    void SelectAllOfEdit1();
+
+    TForm2& form2_;
+    bool placed_ = false;
+};
+
+}  // namespace quill::app

@@ -1,0 +1,83 @@
+// The calculator's handlers: they feed the calc library the texts of the
+// fields and show what it yields.
+#include "app/beep.h"
+#include "app/form1.h"
+#include "calc/base_convert.h"
+#include "calc/operations.h"
+#include "calc/running_total.h"
+
+namespace quill::app {
+namespace {
+
+std::string Utf8(const QString& text) { return text.toStdString(); }
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+void TForm1::RunCalculation(const QString& sign) {
+    Beep();
+    const std::string text1 = Utf8(Edit1.text());
+    const std::string text2 = Utf8(Edit2.text());
+    const calc::CalcOutcome outcome = sign.isEmpty() ? calc::CalculatePower(text1, text2)
+                                                     : calc::Calculate(Utf8(sign), text1, text2);
+    if (outcome.IsResult()) {
+        Edit3.setText(FromUtf8(outcome.text));
+    } else {
+        ShowNotice(FromUtf8(outcome.text), FromUtf8(outcome.title));
+    }
+}
+
+void TForm1::Button1Click() { RunCalculation(QStringLiteral("+")); }
+void TForm1::Button2Click() { RunCalculation(QStringLiteral("-")); }
+void TForm1::Button4Click() { RunCalculation(QStringLiteral("*")); }
+void TForm1::Button5Click() { RunCalculation(QStringLiteral("/")); }
+void TForm1::Button8Click() { RunCalculation(QString()); }
+
+void TForm1::SelectAllOfEdit1() {
+    Edit1.setSelection(0, 255);
+    Edit1.selectAll();
+    Edit1.setFocus();
+}
+
+void TForm1::Button3Click() {
+    Beep();
+    const calc::CalcOutcome outcome = calc::AddToRunningTotal(Utf8(Edit1.text()), RunningTotal);
+    if (outcome.IsResult()) {
+        Edit3.setText(FromUtf8(outcome.text));
+        SelectAllOfEdit1();
+        return;
+    }
+    // The format notice selects the operand first; the empty one leaves it be.
+    if (!Edit1.text().isEmpty()) SelectAllOfEdit1();
+    ShowNotice(FromUtf8(outcome.text), FromUtf8(outcome.title));
+}
+
+void TForm1::Button7Click() {
+    Beep();
+    const QString text = Edit3.text();
+    if (text.isEmpty()) {
+        ShowNotice(QStringLiteral("你忘记输入要转换的数了！"), QStringLiteral("错误！"));
+        return;
+    }
+    if (Button7.text() == QLatin1String("16 -->10")) {
+        Button7.setText(QStringLiteral("10 -->16"));
+        const calc::CalcOutcome outcome = calc::ConvertHexToDec(Utf8(text));
+        if (outcome.IsResult()) {
+            Edit3.setText(FromUtf8(outcome.text));
+        } else {
+            ShowNotice(FromUtf8(outcome.text), FromUtf8(outcome.title));
+        }
+        return;
+    }
+    const calc::DecToHexOutcome converted = calc::ConvertDecToHex(Utf8(text));
+    if (!converted.outcome.IsResult()) {
+        ShowNotice(FromUtf8(converted.outcome.text), FromUtf8(converted.outcome.title));
+        return;
+    }
+    Button7.setText(QStringLiteral("16 -->10"));
+    if (converted.tooLarge)
+        ShowNotice(QStringLiteral("大于2147483647将导致错误的结果！"), QStringLiteral("错误！"));
+    Edit3.setText(FromUtf8(converted.outcome.text));
+}
+
+}  // namespace quill::app

@@ -1,0 +1,23 @@
+// Fonts, colours and placement shared by both windows.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+class QLabel;
+
+namespace quill::app {
+
+// "MS Sans Serif" where it exists, else a sans-serif stand-in at the same
+// pixel height, with a CJK fallback for the Chinese texts.
+QFont WindowFont(int pixelHeight = 11);
+
+void SetBackground(QWidget* widget, const QColor& colour);
+void SetColours(QWidget* widget, const QColor& base, const QColor& text);
+void CentreOnScreen(QWidget* window);
+void SetupLabel(QLabel& label, const char* name, const QString& text, const QRect& bounds);
+
+}  // namespace quill::app

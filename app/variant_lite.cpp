@@ -1,0 +1,7 @@
+#include "app/waveform_view.h"
+
+namespace quill::app {
+
+std::unique_ptr<WaveformView> MakeWaveformView() { return nullptr; }
+
+}  // namespace quill::app

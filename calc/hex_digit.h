@@ -1,0 +1,14 @@
+// The value of one character of a hexadecimal pair, shared by
+// the serial window's hex sending and the data-area sums.
+#pragma once
+
+#include <string_view>
+
+namespace quill::calc {
+
+// ch is one character (possibly a multi-byte UTF-8 character). "a".."f" and
+// "A".."F" give 10..15, "0".."9" give 0..9; anything else throws
+// EConvertError("'<ch>' is not a valid integer value").
+int HexDigitValue(std::string_view ch);
+
+}  // namespace quill::calc

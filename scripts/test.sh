@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: once in a normal
+# build, once under ASan+UBSan, and the serial component under TSan.
+# With CI=true warnings are errors.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+jobs=$(nproc)
+
+run_suite() {  # build-dir, extra cmake args...
+    local dir=$1; shift
+    echo "=== $dir"
+    cmake -S . -B "$dir" -G Ninja -DQUILL_WERROR="$werror" "$@" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+}
+
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=address -DQUILL_BUILD_BENCH=OFF
+TSAN_OPTIONS=halt_on_error=1 \
+    run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=thread -DQUILL_BUILD_APP=OFF \
+    -DQUILL_BUILD_BENCH=OFF

@@ -1,0 +1,46 @@
+// What the chart plots for a block, and that the latest block wins.
+#include <gtest/gtest.h>
+
+#include <QtCharts/QChart>
+
+#include "app/chart_waveform.h"
+#include "app/wave_samples.h"
+
+namespace quill::app {
+namespace {
+
+TEST(WaveSamples, PairsAreBigEndianAndABlockGivesAtLeastOneSample) {
+    struct Case {
+        WaveVariant variant;
+        std::vector<uint8_t> block;
+        std::vector<int32_t> samples;
+    } cases[] = {
+        {WaveVariant::Bits16, {0x12, 0x34}, {4660}},
+        {WaveVariant::Bits16, {0x12}, {4608}},
+        {WaveVariant::Bits16, {1, 2, 3}, {258}},
+        {WaveVariant::Bits16, {0xFF, 0xFF, 0, 1}, {65535, 1}},
+        {WaveVariant::Bits8, {0x00, 0xFF}, {0, 255}},
+        {WaveVariant::Bits8, {7}, {7}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WaveSamples(c.variant, c.block), c.samples);
+    EXPECT_EQ(WaveSamples(WaveVariant::Bits16, std::vector<uint8_t>(2048, 1)).size(), 1024u);
+}
+
+TEST(ChartWaveform, HasItsSettingsAndShowsTheLatestBlockOnly) {
+    ChartWaveform chart(WaveVariant::Bits8);
+    EXPECT_EQ(chart.Chart()->title(), QStringLiteral("Tovi的串口数据波形显示"));
+    EXPECT_FALSE(chart.Chart()->legend()->isVisible());
+    EXPECT_EQ(chart.Series1()->color(), QColor(Qt::red));
+    EXPECT_FALSE(chart.Series1()->pointsVisible());
+    EXPECT_EQ(chart.LeftAxis()->max(), 255);
+    EXPECT_EQ(chart.LeftAxis()->min(), 0);
+
+    const uint8_t first[] = {1, 2, 3, 4};
+    const uint8_t second[] = {0x00, 0xFF};
+    chart.ShowBlock(first);
+    chart.ShowBlock(second);
+    EXPECT_EQ(chart.SeriesPoints(), (QList<QPointF>{{0, 0}, {1, 255}}));
+}
+
+}  // namespace
+}  // namespace quill::app
