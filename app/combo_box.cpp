@@ -19,6 +19,11 @@ void TComboBox::SetItemIndex(int index) {
     itemIndex_ = currentIndex();
 }
 
+void TComboBox::showPopup() {
+    if (OnDropDown) OnDropDown();
+    QComboBox::showPopup();
+}
+
 void TComboBox::Changed(int newIndex) {
     itemIndex_ = newIndex;
     if (OnChange) OnChange();

@@ -19,6 +19,10 @@ public:
     void SetItemIndex(int index);
 
     std::function<void()> OnChange;
+    // Just before the item list drops down.
+    std::function<void()> OnDropDown;
+
+    void showPopup() override;
 
 private:
     void Changed(int newIndex);

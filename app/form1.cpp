@@ -26,13 +26,27 @@ void TForm1::WireHandlers() {
         {&Button3, &TForm1::Button3Click}, {&Button4, &TForm1::Button4Click},
         {&Button5, &TForm1::Button5Click}, {&Button6, &TForm1::Button6Click},
         {&Button7, &TForm1::Button7Click}, {&Button8, &TForm1::Button8Click},
-        {&Button9, &TForm1::Button9Click},
+        {&Button9, &TForm1::Button9Click},   {&Button10, &TForm1::Button10Click},
+        {&Button11, &TForm1::Button11Click}, {&Button12, &TForm1::Button12Click},
+        {&Button13, &TForm1::Button13Click},
     };
     for (auto [button, handler] : clicks) {
         connect(button, &QPushButton::clicked, this,
                 [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
     }
     Timer1.OnTimer = [this] { Guarded([this] { Timer1Timer(); }); };
+    const std::pair<TComboBox*, void (TForm1::*)()> changes[] = {
+        {&ComboBox1, &TForm1::ComboBox1Change}, {&ComboBox2, &TForm1::ComboBox2Change},
+        {&ComboBox3, &TForm1::ComboBox3Change}, {&ComboBox4, &TForm1::ComboBox4Change},
+        {&ComboBox5, &TForm1::ComboBox5Change},
+    };
+    for (auto [combo, handler] : changes)
+        combo->OnChange = [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
+    ComboBox1.OnDropDown = [this] { Guarded([this] { ShowPortTooltips(); }); };
+    // Only the receive event is assigned; the others stay empty.
+    Comm1.OnReceiveData = [this](comm::TComm& sender, const uint8_t* buffer, uint16_t length) {
+        Comm1ReceiveData(sender, buffer, length);
+    };
 
     // Enter and Esc reach us before the focused control handles them.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -63,6 +77,7 @@ void TForm1::FormCreate() {
     ComboBox4.SetItemIndex(0);
     ComboBox5.SetItemIndex(0);
     PortOpen = 0;
+    ShowPortTooltips();
 }
 
 void TForm1::Button6Click() {
@@ -79,15 +94,6 @@ void TForm1::Button6Click() {
 void TForm1::Button9Click() {
     Beep();
     close();
-}
-
-void TForm1::Timer1Timer() {
-    const QString text1 = Edit1.text();
-    const QString text2 = Edit2.text();
-    if (text1.startsWith(QLatin1String("DEC="))) Edit1.setText(text1.mid(4));
-    if (text2.startsWith(QLatin1String("HEX="))) Edit2.setText(text2.mid(4));
-    Timer1.SetEnabled(false);
-    Beep();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

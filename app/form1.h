@@ -9,6 +9,12 @@
 // Button7 and Button13) lives here and is touched only on the window thread.
 // Notices go to the message window through ShowNotice. The optional chart is
 // the program's waveform variant; without one the window is 278 high.
+//
+// The serial port is Comm1. Its threads post what they receive to its
+// notification queue; bridge_ raises those events on this thread through the
+// event loop, so Comm1ReceiveData runs like any other handler. Data areas are
+// GBK bytes: the send area is encoded before sending, a received block decoded
+// for Edit5, and the sums read the GBK bytes of an area.
 #pragma once
 
 #include <QLabel>
@@ -20,7 +26,9 @@
 #include <memory>
 
 #include "app/combo_box.h"
+#include "app/notify_bridge.h"
 #include "app/timer.h"
+#include "comm/comm.h"
 #include "app/waveform_view.h"
 
 namespace quill::app {
@@ -46,6 +54,7 @@ public:
         Button11{this}, Button12{this}, Button13{this};
     std::unique_ptr<WaveformView> Chart1;
     TTimer Timer1{this};
+    comm::TComm Comm1;
 
     // State shared by the handlers.
     int32_t PortOpen = 0;
@@ -64,6 +73,16 @@ public:
     void Button7Click();
     void Button8Click();
     void Button9Click();
+    void Button10Click();
+    void Button11Click();
+    void Button12Click();
+    void Button13Click();
+    void ComboBox1Change();
+    void ComboBox2Change();
+    void ComboBox3Change();
+    void ComboBox4Change();
+    void ComboBox5Change();
+    void Comm1ReceiveData(comm::TComm& Sender, const uint8_t* Buffer, uint16_t BufferLength);
     void Timer1Timer();
 
 protected:
@@ -76,9 +95,20 @@ private:
     void WireHandlers();
     void RunCalculation(const QString& sign);
     void SelectAllOfEdit1();
+    bool CharacterMode() const;
+    void ReopenWith(void (TForm1::*apply)());
+    void ApplyPort();
+    void ApplyBaudRate();
+    void ApplyByteSize();
+    void ApplyParity();
+    void ApplyStopBits();
+    void ShowPortTooltips();
+    void SendBytes(const uint8_t* bytes, size_t count);
 
     TForm2& form2_;
     bool placed_ = false;
+    // After Comm1, so that it is gone before Comm1's threads are stopped.
+    NotifyBridge bridge_{Comm1, this};
 };
 
 }  // namespace quill::app

@@ -1,0 +1,106 @@
+// Port settings, Open COM, Close COM and the reopen after a list change.
+#include "app/beep.h"
+#include "app/form1.h"
+#include "app/port_settings.h"
+#include "comm/port_names.h"
+
+namespace quill::app {
+
+void TForm1::Button10Click() {
+    Beep();
+    const int port = ComboBox1.ItemIndex();
+    const int rate = ComboBox2.ItemIndex();
+    const int bits = ComboBox3.ItemIndex();
+    const int parity = ComboBox4.ItemIndex();
+    const QString error = QStringLiteral("错误！");
+    const QString attention = QStringLiteral("注意！");
+    if (port == -1) return ShowNotice(QStringLiteral("你还没选择串口！"), error);
+    if (rate == -1) return ShowNotice(QStringLiteral("你还没选择波特率！"), error);
+    if (bits == -1) return ShowNotice(QStringLiteral("你还没选择数据位！"), error);
+    if (parity == -1) return ShowNotice(QStringLiteral("你还没选择校验方式！"), error);
+    if (const ByteSizeSetting size = ByteSizeAt(bits); !size.refusal.isEmpty())
+        return ShowNotice(size.refusal, attention);
+
+    ApplyPort();
+    ApplyBaudRate();
+    ApplyByteSize();
+    ApplyParity();
+    ApplyStopBits();
+    Button10.setEnabled(true);
+    Button11.setEnabled(false);
+    Comm1.OpenPort();
+    PortOpen = 1;
+    ShowNotice(QStringLiteral("串口已经成功打开！"), QStringLiteral("成功！"));
+    Button6.setText(QStringLiteral("COM-10"));
+    Button10.setEnabled(false);
+    Button11.setEnabled(true);
+}
+
+void TForm1::Button11Click() {
+    Beep();
+    if (PortOpen != 0) {
+        Comm1.ClosePort();
+        ShowNotice(QStringLiteral("串口已经成功关闭！"), QStringLiteral("成功！"));
+        Button10.setEnabled(true);
+        Button11.setEnabled(false);
+        PortOpen = 0;
+    } else {
+        ShowNotice(QStringLiteral("串口还没打开，无法关闭！"), QStringLiteral("错误！"));
+        Button10.setEnabled(true);
+        Button11.setEnabled(false);
+    }
+    Button6.setText(QStringLiteral("About"));
+}
+
+void TForm1::ApplyPort() {
+    if (auto name = PortNameAt(ComboBox1.ItemIndex())) Comm1.SetCommName(*name);
+}
+
+void TForm1::ApplyBaudRate() {
+    if (auto rate = BaudRateAt(ComboBox2.ItemIndex())) Comm1.SetBaudRate(*rate);
+}
+
+void TForm1::ApplyByteSize() {
+    const ByteSizeSetting size = ByteSizeAt(ComboBox3.ItemIndex());
+    if (size.size) Comm1.SetByteSize(*size.size);
+    if (!size.refusal.isEmpty()) ShowNotice(size.refusal, QStringLiteral("注意！"));
+}
+
+void TForm1::ApplyParity() {
+    if (auto parity = ParityAt(ComboBox4.ItemIndex())) {
+        Comm1.SetParityCheck(parity->check);
+        Comm1.SetParity(parity->parity);
+    }
+}
+
+void TForm1::ApplyStopBits() {
+    if (auto stop = StopBitsAt(ComboBox5.ItemIndex())) Comm1.SetStopBits(*stop);
+}
+
+// A change while the port is open closes it, sets the one property and opens
+// it again; while closed the next Open COM reads all five lists.
+void TForm1::ReopenWith(void (TForm1::*apply)()) {
+    if (Button10.isEnabled()) return;
+    Comm1.ClosePort();
+    (this->*apply)();
+    Comm1.OpenPort();
+}
+
+void TForm1::ComboBox1Change() { ReopenWith(&TForm1::ApplyPort); }
+void TForm1::ComboBox2Change() { ReopenWith(&TForm1::ApplyBaudRate); }
+void TForm1::ComboBox3Change() { ReopenWith(&TForm1::ApplyByteSize); }
+void TForm1::ComboBox4Change() { ReopenWith(&TForm1::ApplyParity); }
+void TForm1::ComboBox5Change() { ReopenWith(&TForm1::ApplyStopBits); }
+
+void TForm1::ShowPortTooltips() {
+    const std::map<int, std::string> ports = comm::CurrentPortMap();
+    for (int i = 0; i < ComboBox1.count(); ++i) {
+        const auto found = ports.find(i + 1);
+        const QString tip = found != ports.end()
+                                ? QStringLiteral("COM%1 → %2").arg(i + 1).arg(QString::fromStdString(found->second))
+                                : QStringLiteral("COM%1: no device behind it").arg(i + 1);
+        ComboBox1.setItemData(i, tip, Qt::ToolTipRole);
+    }
+}
+
+}  // namespace quill::app

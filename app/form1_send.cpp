@@ -1,0 +1,46 @@
+// Send Data: the send area goes out one write request per byte.
+#include <algorithm>
+
+#include "app/beep.h"
+#include "app/form1.h"
+#include "app/gbk.h"
+#include "app/hex_text.h"
+
+namespace quill::app {
+
+bool TForm1::CharacterMode() const { return Button6.text() == QLatin1String("COM-10"); }
+
+void TForm1::Button12Click() {
+    Beep();
+    if (PortOpen == 0) {
+        ShowNotice(QStringLiteral("串口还没打开！"), QStringLiteral("错误！"));
+        return;
+    }
+    const std::string text = EncodeGbk(Edit4.text());
+    if (CharacterMode()) {
+        Edit3.setText(QStringLiteral("Send Data By COM-10"));
+        SendBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    } else {
+        Edit3.setText(QStringLiteral("Send Data By COM-16"));
+        // Every pair is converted before the first byte goes out.
+        const std::vector<uint8_t> bytes = HexPairsToBytes(text);
+        SendBytes(bytes.data(), bytes.size());
+    }
+}
+
+// A text longer than SendBuffer goes out in rounds of at most its size, so
+// nothing is overrun or dropped. The first refused request ends the sending.
+void TForm1::SendBytes(const uint8_t* bytes, size_t count) {
+    for (size_t offset = 0; offset < count;) {
+        const size_t round = std::min(SendBuffer.size(), count - offset);
+        std::copy_n(bytes + offset, round, SendBuffer.begin());
+        bool refused = false;
+        for (size_t k = 0; k < round && !refused; ++k)
+            refused = !Comm1.WritePortData(&SendBuffer[k], 1);
+        SendBuffer.fill(0);
+        if (refused) return;
+        offset += round;
+    }
+}
+
+}  // namespace quill::app

@@ -1,0 +1,35 @@
+// The data-area sums and the timer that strips their prefixes.
+#include "app/beep.h"
+#include "app/form1.h"
+#include "app/gbk.h"
+#include "app/hex_text.h"
+
+namespace quill::app {
+
+void TForm1::Button13Click() {
+    Beep();
+    Timer1.SetEnabled(true);
+    Timer1.SetInterval(3000);
+    const bool sendArea = Button13.text() == QLatin1String("Send_Sum");
+    const int64_t sum = HexPairSum(EncodeGbk((sendArea ? Edit4 : Edit5).text()));
+    Edit1.setText(QStringLiteral("DEC=%1").arg(sum));
+    Edit2.setText(QStringLiteral("HEX=%1").arg(sum, 0, 16).toUpper());
+    if (sendArea) {
+        Edit3.setText(QStringLiteral("Send Data Area Sum"));
+        Button13.setText(QStringLiteral("Receive_Sum"));
+    } else {
+        Edit3.setText(QStringLiteral("Receive Data Area Sum"));
+        Button13.setText(QStringLiteral("Send_Sum"));
+    }
+}
+
+void TForm1::Timer1Timer() {
+    const QString text1 = Edit1.text();
+    const QString text2 = Edit2.text();
+    if (text1.startsWith(QLatin1String("DEC="))) Edit1.setText(text1.mid(4));
+    if (text2.startsWith(QLatin1String("HEX="))) Edit2.setText(text2.mid(4));
+    Timer1.SetEnabled(false);
+    Beep();
+}
+
+}  // namespace quill::app

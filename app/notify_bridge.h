@@ -1,0 +1,27 @@
+// Carries the serial component's notifications onto Qt's event loop: a post
+// from any thread schedules one pump on the window thread, which raises the
+// events a batch at a time so that input and painting stay responsive.
+#pragma once
+
+#include <QObject>
+#include <atomic>
+
+#include "comm/comm.h"
+
+namespace quill::app {
+
+class NotifyBridge : public QObject {
+    Q_OBJECT
+public:
+    NotifyBridge(comm::TComm& comm, QObject* parent);
+    ~NotifyBridge() override;
+
+private:
+    void Schedule();
+    void Pump();
+
+    comm::TComm& comm_;
+    std::atomic<bool> scheduled_{false};
+};
+
+}  // namespace quill::app

@@ -1,0 +1,58 @@
+// The main window with COM1 in a private port directory leading to one end of
+// a pseudo-terminal; the test plays the device on the other end.
+#pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+
+#include "tests/app/form_fixture.h"
+#include "tests/comm/testing_pty.h"
+
+namespace quill::app::testing {
+
+class SerialFixture : public FormFixture {
+protected:
+    void SetUp() override {
+        master_.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+        ASSERT_TRUE(master_);
+        ASSERT_EQ(::grantpt(master_.get()), 0);
+        ASSERT_EQ(::unlockpt(master_.get()), 0);
+        char name[128];
+        ASSERT_EQ(::ptsname_r(master_.get(), name, sizeof name), 0);
+        device_ = name;
+        // Holding the device end keeps the pty up between closes and reopens.
+        slave_.reset(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+        ASSERT_TRUE(slave_);
+        ASSERT_TRUE(ports_.isValid());
+        std::filesystem::create_symlink(device_, ports_.filePath(QStringLiteral("COM1")).toStdString());
+        qputenv("QUILLMONT_PORTS", ports_.path().toLocal8Bit());
+        FormFixture::SetUp();
+    }
+    void TearDown() override {
+        FormFixture::TearDown();
+        qunsetenv("QUILLMONT_PORTS");
+    }
+
+    void OpenCom() {
+        Click(form1->Button10);
+        ASSERT_EQ(form1->PortOpen, 1) << errors.join(u'|').toStdString();
+    }
+    // What the device end receives, up to n bytes or the deadline.
+    std::string Received(size_t n) { return comm::testing::ReadMaster(master_.get(), n); }
+    void DeviceSends(const std::string& bytes) { comm::testing::WriteAll(master_.get(), bytes); }
+    // Pumps the event loop until the predicate holds or the deadline passes.
+    template <typename Pred>
+    bool WaitFor(Pred pred) {
+        return QTest::qWaitFor(pred, 5000);
+    }
+
+    comm::UniqueFd master_;
+    comm::UniqueFd slave_;
+    std::string device_;
+    QTemporaryDir ports_;
+};
+
+}  // namespace quill::app::testing
