@@ -25,3 +25,8 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 TSAN_OPTIONS=halt_on_error=1 \
     run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=thread -DQUILL_BUILD_APP=OFF \
     -DQUILL_BUILD_BENCH=OFF
+
+if [ "${CI:-}" = "true" ]; then
+    echo "=== package"
+    scripts/check-deb.sh build
+fi
