@@ -1,0 +1,156 @@
+#include "comm.h"
+
+#include <exception>
+#include <new>
+
+#include "posix_port.h"
+
+namespace quill::comm {
+
+TComm::TComm(std::unique_ptr<PortOpener> opener)
+    : FOpener(opener ? std::move(opener) : MakePosixOpener()) {}
+
+TComm::~TComm() { ClosePort(); }
+
+void TComm::OpenPort() {
+    if (IsOpen()) throw ECommsError("This serial port already opened");
+
+    // The opener resolves the name ("COM3" or a device path) itself.
+    OpenError error = OpenError::None;
+    std::unique_ptr<PortDevice> port = FOpener->Open(FCommName, error);
+    if (!port) {
+        if (error == OpenError::NotATerminal) throw ECommsError("File handle is not a comm handle ");
+        throw ECommsError("Error opening serial port");
+    }
+    if (!SetupCommBuffers(*port)) throw ECommsError("Cannot setup comm buffer");
+
+    FPortHandle = std::move(port);
+    FPortHandle->Purge(true, true);
+    ApplyTimeouts();
+    ApplyLineSettings();
+
+    FStopEvent = StopEvent::Create();
+    if (!FStopEvent) {
+        FPortHandle.reset();
+        throw ECommsError("Unable to create event");
+    }
+
+    try {
+        FReader = std::make_unique<TReadThread>(*FPortHandle, *FStopEvent, FNotifyWindow);
+        FReader->Create();
+    } catch (const std::exception&) {  // the creation's own error is dropped
+        FReader.reset();
+        FStopEvent.reset();
+        FPortHandle.reset();
+        throw ECommsError("Unable to create read thread");
+    }
+
+    try {
+        FWriter = std::make_unique<TWriteThread>(*FPortHandle, *FStopEvent, FNotifyWindow);
+        FWriter->Create();
+    } catch (const std::exception&) {
+        StopReceiving();  // the receiving thread never ran; it ends unrun
+        FWriter.reset();
+        FStopEvent.reset();
+        FPortHandle.reset();
+        throw ECommsError("Unable to create write thread");
+    }
+
+    FReader->Resume();
+    FWriter->Resume();
+}
+
+void TComm::ClosePort() {
+    if (!IsOpen()) return;
+    StopReceiving();
+    StopSending();
+    FStopEvent.reset();
+    FPortHandle.reset();
+}
+
+// Linux sizes the driver queues itself; there is nothing to ask for.
+bool TComm::SetupCommBuffers(PortDevice&) { return true; }
+
+// Every wait of the threads polls the stop event, so they end promptly, and
+// each purges its own direction once it has stopped. Purging from here
+// instead could cut bytes out of the middle of a block still being read.
+void TComm::StopReceiving() {
+    if (!FReader) return;
+    FStopEvent->Set();
+    FReader->WaitFor();
+    FReader.reset();
+}
+
+void TComm::StopSending() {
+    if (!FWriter) return;
+    FStopEvent->Set();
+    FWriter->WaitFor();
+    FWriter.reset();
+}
+
+bool TComm::WritePortData(const uint8_t* Data, uint16_t Count) {
+    if (!FWriter || Count == 0 || Data == nullptr) return false;
+    try {
+        return FWriter->PostRequest(DataBlock::CopyOf(Data, Count));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// The whole configuration each time, so a stored Parity goes along too. The
+// device also sets the input mode from what the driver actually took.
+void TComm::ApplyLineSettings() { FPortHandle->ApplyLine(FLine); }
+
+void TComm::ApplyTimeouts() { FPortHandle->SetTimeouts(FTimeouts); }
+
+void TComm::SetNotifyWaker(std::function<void()> waker) {
+    FNotifyWindow.SetWaker(std::move(waker));
+}
+
+size_t TComm::DispatchPending(size_t maxCount) {
+    for (size_t done = 0; done < maxCount; ++done) {
+        std::optional<Notification> message = FNotifyWindow.Take();
+        if (!message) break;
+        try {
+            DispatchNotification(*message);
+        } catch (...) {
+            // The entry (and its block) goes first; wake the window again so
+            // that what is still queued is not stranded.
+            message.reset();
+            FNotifyWindow.WakeIfPending();
+            throw;
+        }
+    }
+    return FNotifyWindow.Size();
+}
+
+bool TComm::WaitForNotification(std::chrono::milliseconds timeout) {
+    return FNotifyWindow.WaitForPending(timeout);
+}
+
+void TComm::DispatchNotification(const Notification& message) {
+    switch (message.number) {
+        case NOTIFY_RECEIVED_DATA:
+            if (OnReceiveData) {
+                OnReceiveData(*this, message.block.data(),
+                              static_cast<uint16_t>(message.wParam & 0xFFFF));
+            }
+            break;
+        case NOTIFY_LINE_ERROR:
+            if (OnReceiveError) OnReceiveError(*this, message.lParam);
+            break;
+        case NOTIFY_HANGUP_REQUEST:
+            if (OnRequestHangup) OnRequestHangup(*this);
+            break;
+        case NOTIFY_MODEM_CHANGE:
+            if (OnModemStateChange) OnModemStateChange(*this, message.lParam);
+            break;
+        case NOTIFY_SEND_EMPTY:
+            if (OnSendDataEmpty) OnSendDataEmpty(*this);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace quill::comm

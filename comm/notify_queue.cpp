@@ -1,0 +1,108 @@
+#include "notify_queue.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace quill::comm {
+
+NotifyQueue::NotifyQueue(size_t capacity)
+    : capacity_(capacity), room_(::eventfd(1, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (!room_) throw std::system_error(errno, std::generic_category(), "eventfd");
+}
+
+NotifyQueue::~NotifyQueue() { Close(); }
+
+PostResult NotifyQueue::Post(Notification entry, const StopEvent* stop) {
+    for (;;) {
+        bool posted = false;
+        Waker wake;
+        {
+            std::lock_guard lock(mutex_);
+            if (closed_) return PostResult::Gone;
+            if (entries_.size() < capacity_) {
+                const bool wasEmpty = entries_.empty();
+                entries_.push_back(std::move(entry));
+                if (entries_.size() == capacity_) DrainRoom();
+                if (wasEmpty) {
+                    pending_.notify_all();
+                    wake = waker_;
+                }
+                posted = true;
+            }
+        }
+        if (posted) {
+            if (wake) (*wake)();
+            return PostResult::Posted;
+        }
+        if (stop != nullptr && stop->IsSet()) return PostResult::Stopped;
+        // Full: sleep until a Take makes room, the queue closes or we are stopped.
+        pollfd fds[2] = {{room_.get(), POLLIN, 0}, {stop ? stop->Fd() : -1, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) return PostResult::Gone;
+    }
+}
+
+void NotifyQueue::SetWaker(std::function<void()> waker) {
+    Waker next = waker ? std::make_shared<const std::function<void()>>(std::move(waker)) : nullptr;
+    std::lock_guard lock(mutex_);
+    waker_ = std::move(next);
+}
+
+void NotifyQueue::WakeIfPending() {
+    if (Size() == 0) return;
+    if (Waker wake = CurrentWaker()) (*wake)();
+}
+
+std::optional<Notification> NotifyQueue::Take() {
+    std::lock_guard lock(mutex_);
+    if (entries_.empty()) return std::nullopt;
+    if (entries_.size() == capacity_) SignalRoom();
+    Notification entry = std::move(entries_.front());
+    entries_.pop_front();
+    return entry;
+}
+
+size_t NotifyQueue::Size() const {
+    std::lock_guard lock(mutex_);
+    return entries_.size();
+}
+
+bool NotifyQueue::WaitForPending(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return pending_.wait_for(lock, timeout, [this] { return !entries_.empty(); });
+}
+
+void NotifyQueue::Close() {
+    std::deque<Notification> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        if (!closed_) {
+            closed_ = true;
+            if (entries_.size() == capacity_) SignalRoom();
+        }
+        dropped.swap(entries_);
+    }
+    // `dropped` frees the blocks here, outside the lock.
+}
+
+void NotifyQueue::SignalRoom() {
+    const uint64_t one = 1;
+    while (::write(room_.get(), &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+void NotifyQueue::DrainRoom() {
+    uint64_t count;
+    while (::read(room_.get(), &count, sizeof count) < 0 && errno == EINTR) {
+    }
+}
+
+NotifyQueue::Waker NotifyQueue::CurrentWaker() {
+    std::lock_guard lock(mutex_);
+    return waker_;
+}
+
+}  // namespace quill::comm

@@ -1,0 +1,75 @@
+// The notification window: the queue that carries what the threads report
+// to the window thread. Entries are taken one at a time, in posting order.
+// It is bounded: a poster waits for room together with its stop event, so a
+// window thread that falls behind slows the threads down instead of losing
+// anything, and stopping never deadlocks. A post fails only once the queue
+// is closed (the window is gone); the entry and its block are freed then.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "comm_types.h"
+#include "data_block.h"
+#include "stop_event.h"
+#include "unique_fd.h"
+
+namespace quill::comm {
+
+struct Notification {
+    uint32_t number = 0;
+    uint32_t wParam = 0;
+    uint32_t lParam = 0;
+    DataBlock block;  // the bytes of a received-data notification
+};
+
+enum class PostResult { Posted, Stopped, Gone };
+
+class NotifyQueue {
+public:
+    // Throws std::system_error when the kernel cannot give an eventfd.
+    explicit NotifyQueue(size_t capacity = kNotifyQuota);
+    ~NotifyQueue();
+    NotifyQueue(const NotifyQueue&) = delete;
+    NotifyQueue& operator=(const NotifyQueue&) = delete;
+
+    // Any thread. Waits while the queue is full; gives up with Stopped once
+    // `stop` is set (when given), with Gone once the queue is closed.
+    PostResult Post(Notification entry, const StopEvent* stop = nullptr);
+
+    // Called on the posting thread whenever the queue turns non-empty.
+    void SetWaker(std::function<void()> waker);
+    // Calls the waker if entries are pending, so that none is stranded.
+    void WakeIfPending();
+
+    // Window thread.
+    std::optional<Notification> Take();
+    size_t Size() const;
+    bool WaitForPending(std::chrono::milliseconds timeout);
+    // Drops every entry and fails all posts from now on.
+    void Close();
+
+private:
+    using Waker = std::shared_ptr<const std::function<void()>>;
+
+    void SignalRoom();
+    void DrainRoom();
+    Waker CurrentWaker();
+
+    const size_t capacity_;
+    UniqueFd room_;  // readable while the queue has room or is closed
+    mutable std::mutex mutex_;
+    std::condition_variable pending_;
+    std::deque<Notification> entries_;
+    bool closed_ = false;
+    Waker waker_;
+};
+
+}  // namespace quill::comm

@@ -1,0 +1,32 @@
+#include "poll_wait.h"
+
+#include <cerrno>
+#include <climits>
+
+namespace quill::comm {
+
+int PollUntil(std::span<pollfd> fds, std::optional<Clock::time_point> deadline) {
+    for (;;) {
+        int timeoutMs = -1;
+        if (deadline) {
+            const auto left = *deadline - Clock::now();
+            // Round up: waking a little early would only spin.
+            const auto ms = std::chrono::ceil<Millis>(left).count();
+            timeoutMs = ms <= 0 ? 0 : (ms > INT_MAX ? INT_MAX : static_cast<int>(ms));
+        }
+        const int r = ::poll(fds.data(), fds.size(), timeoutMs);
+        if (r >= 0 || errno != EINTR) {
+            if (r == 0 && deadline && Clock::now() < *deadline) continue;  // INT_MAX cap
+            return r;
+        }
+    }
+}
+
+std::optional<Clock::time_point> Earliest(std::optional<Clock::time_point> a,
+                                         std::optional<Clock::time_point> b) {
+    if (!a) return b;
+    if (!b) return a;
+    return *a < *b ? a : b;
+}
+
+}  // namespace quill::comm

@@ -1,0 +1,109 @@
+#include "comm/posix_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "comm/line_settings.h"
+#include "comm/os_error.h"
+#include "comm/port_names.h"
+#include "comm/termios2_linux.h"
+
+namespace quill::comm {
+
+namespace {
+
+// With VMIN 0 a tty answers a read with 0 both when nothing has come and
+// when it has been hung up; only poll tells the two apart.
+IoStatus StatusOfEmptyRead(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) < 0) return IoStatusFromErrno(errno);
+    if ((p.revents & POLLNVAL) != 0) return IoStatus::Invalid;
+    if ((p.revents & (POLLHUP | POLLERR)) != 0) return IoStatus::Hangup;
+    return IoStatus::WouldBlock;
+}
+
+}  // namespace
+
+PosixPortDevice::~PosixPortDevice() {
+    // Dropping unsent output keeps close() from waiting for a stalled line
+    // to drain it (up to 30 s on a serial port).
+    FlushQueues(fd_.get(), false, true);
+    SetExclusive(fd_.get(), false);
+}
+
+IoResult PosixPortDevice::Read(std::span<uint8_t> into) {
+    if (into.empty()) return {};
+    ssize_t n;
+    do {
+        n = ::read(fd_.get(), into.data(), into.size());
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) return {IoStatus::Ok, static_cast<size_t>(n)};
+    if (n < 0) return {IoStatusFromErrno(errno), 0};
+    return {StatusOfEmptyRead(fd_.get()), 0};
+}
+
+IoResult PosixPortDevice::Write(std::span<const uint8_t> from) {
+    if (from.empty()) return {};
+    ssize_t n;
+    do {
+        n = ::write(fd_.get(), from.data(), from.size());
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return {IoStatusFromErrno(errno), 0};
+    return {IoStatus::Ok, static_cast<size_t>(n)};
+}
+
+void PosixPortDevice::Purge(bool input, bool output) { FlushQueues(fd_.get(), input, output); }
+
+void PosixPortDevice::ApplyLine(const LineConfig& config) {
+    // What the driver refuses it simply doesn't take; nothing to report.
+    WriteTermios(fd_.get(), TermiosFromConfig(config));
+    // A pty has no modem lines (NotSupported): nothing to set there.
+    WriteModemBits(fd_.get(), ModemFromConfig(config));
+
+    // Decode by what the driver actually does, so that a refused change
+    // can't make us misread marks or plain 0xFF bytes.
+    InputMode mode = InputModeFromConfig(config);
+    TermiosBits actual;
+    if (ReadTermios(fd_.get(), actual) == IoStatus::Ok) {
+        mode.parmrk = MarksInput(actual);
+        mode.replaceOnError = mode.replaceOnError && mode.parmrk;
+    }
+    SetInputMode(mode);
+}
+
+IoStatus PosixPortDevice::ReadCounters(LineCounters& out) {
+    return ReadLineCounters(fd_.get(), out);
+}
+
+IoStatus PosixPortDevice::ReadModem(ModemLines& out) { return ReadModemLines(fd_.get(), out); }
+
+std::unique_ptr<PortDevice> PosixPortOpener::Open(const std::string& name, OpenError& error) {
+    error = OpenError::CannotOpen;
+    const std::string path = ResolveCommName(name);
+    if (path.empty()) return nullptr;
+
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) return nullptr;
+
+    TermiosBits current;
+    const IoStatus tty = ReadTermios(fd.get(), current);
+    if (tty != IoStatus::Ok) {
+        if (tty == IoStatus::NotSupported) error = OpenError::NotATerminal;
+        return nullptr;
+    }
+    // TIOCEXCL alone lets root and this very process open the device again;
+    // the lock stops both.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
+    SetExclusive(fd.get(), true);
+
+    error = OpenError::None;
+    return std::make_unique<PosixPortDevice>(std::move(fd));
+}
+
+std::unique_ptr<PortOpener> MakePosixOpener() { return std::make_unique<PosixPortOpener>(); }
+
+}  // namespace quill::comm

@@ -1,0 +1,215 @@
+#include "read_thread.h"
+
+#include <poll.h>
+
+#include <new>
+#include <span>
+
+#include "line_events.h"
+#include "poll_wait.h"
+
+namespace quill::comm {
+namespace {
+
+// How often the error counters and modem lines are looked at, where the
+// device has them.
+constexpr Millis kStatusTick{100};
+constexpr short kGone = POLLHUP | POLLERR;
+
+}  // namespace
+
+TReadThread::TReadThread(PortDevice& portHandle, const StopEvent& stopEvent,
+                         NotifyQueue& notifyWindow)
+    : portHandle_(portHandle), stopEvent_(stopEvent), notifyWindow_(notifyWindow) {}
+
+void TReadThread::Create() {
+    thread_.Create([this] { Execute(); });
+}
+
+void TReadThread::Resume() { thread_.Resume(); }
+
+void TReadThread::WaitFor() { thread_.Join(); }
+
+void TReadThread::Execute() {
+    if (StartLineWatch() && ArmEventWait() && ArmRead()) {
+        for (;;) {
+            pollfd fds[2] = {{stopEvent_.Fd(), POLLIN, 0}, {portHandle_.PollFd(), POLLIN, 0}};
+            if (PollUntil(fds, Earliest(nextTick_, read_->Deadline())) < 0) {
+                SendHangupRequest();
+                break;
+            }
+            if (fds[0].revents != 0) break;
+            // A line event goes before a read, as when both are ready at once.
+            if (nextTick_ && Clock::now() >= *nextTick_ && !ArmEventWait()) break;
+            const short port = fds[1].revents;
+            if (port != 0 && !PullInput()) break;
+            if (read_->Complete(Clock::now())) {
+                if (!(CollectRead() && ArmRead())) break;
+                continue;
+            }
+            // The driver has been drained above; what is left is the end.
+            if (port & POLLNVAL) {
+                EndRead(IoStatus::Invalid);
+                break;
+            }
+            if (port & kGone) {
+                EndRead(IoStatus::Hangup);
+                break;
+            }
+        }
+    }
+    portHandle_.Purge(true, false);
+}
+
+// Takes the first snapshots. A device without counters or modem lines (a
+// pty) is simply not watched, and then never wakes the thread.
+bool TReadThread::StartLineWatch() {
+    IoStatus s = portHandle_.ReadCounters(counters_);
+    if (s == IoStatus::Ok) {
+        watchCounters_ = true;
+    } else if (s != IoStatus::NotSupported) {
+        if (s != IoStatus::Invalid) SendHangupRequest();
+        return false;
+    }
+    s = portHandle_.ReadModem(modem_);
+    if (s == IoStatus::Ok) {
+        watchModem_ = true;
+    } else if (s != IoStatus::NotSupported) {
+        if (s != IoStatus::Invalid) SendHangupRequest();
+        return false;
+    }
+    return true;
+}
+
+bool TReadThread::ArmEventWait() {
+    for (;;) {
+        if (stopEvent_.IsSet()) return false;
+        if (!watchCounters_ && !watchModem_) {
+            nextTick_.reset();
+            return true;
+        }
+        LineEvent event;
+        const IoStatus s = SampleLines(event);
+        if (s != IoStatus::Ok) {
+            if (s != IoStatus::Invalid) SendHangupRequest();
+            return false;
+        }
+        if (event.errors == 0 && event.modem == 0) {
+            nextTick_ = Clock::now() + kStatusTick;
+            return true;
+        }
+        if (!ProcessLineEvent(event)) return false;
+    }
+}
+
+IoStatus TReadThread::SampleLines(LineEvent& event) {
+    if (watchCounters_) {
+        LineCounters now;
+        const IoStatus s = portHandle_.ReadCounters(now);
+        if (s == IoStatus::NotSupported) {
+            watchCounters_ = false;
+        } else if (s != IoStatus::Ok) {
+            return s;
+        } else {
+            event.errors = ErrorBitsFromCounters(counters_, now);
+            counters_ = now;
+        }
+    }
+    if (watchModem_) {
+        ModemLines now;
+        const IoStatus s = portHandle_.ReadModem(now);
+        if (s == IoStatus::NotSupported) {
+            watchModem_ = false;
+        } else if (s != IoStatus::Ok) {
+            return s;
+        } else {
+            event.modem = ModemBitsFromLines(modem_, now);
+            modem_ = now;
+        }
+    }
+    return IoStatus::Ok;
+}
+
+// One event carrying an error and a line change gives two notifications,
+// the error first.
+bool TReadThread::ProcessLineEvent(const LineEvent& event) {
+    if (event.errors != 0 && !Notify(Notification{NOTIFY_LINE_ERROR, 0, event.errors, {}})) {
+        return false;
+    }
+    if (event.modem != 0 && !Notify(Notification{NOTIFY_MODEM_CHANGE, 0, event.modem, {}})) {
+        return false;
+    }
+    return true;
+}
+
+bool TReadThread::ArmRead() {
+    for (;;) {
+        if (stopEvent_.IsSet()) return false;
+        read_.emplace(PlanRead(portHandle_.Timeouts(), kReadBufferSize), kReadBufferSize,
+                      Clock::now());
+        if (!PullInput()) return false;
+        if (!read_->Complete(Clock::now())) return true;  // the read is pending
+        if (!CollectRead()) return false;
+    }
+}
+
+// Takes what the driver has, up to a full buffer, without waiting.
+bool TReadThread::PullInput() {
+    while (read_->Filled() < kReadBufferSize) {
+        const size_t room = kReadBufferSize - read_->Filled();
+        const IoResult r = portHandle_.Read(std::span(raw_.data(), room));
+        if (r.status == IoStatus::WouldBlock) return true;
+        if (r.status != IoStatus::Ok) return EndRead(r.status);
+        // End of input: the device has gone away.
+        if (r.count == 0) return EndRead(IoStatus::Hangup);
+        const size_t n = decoder_.Decode(std::span(raw_.data(), r.count),
+                                         portHandle_.GetInputMode(),
+                                         buffer_.data() + read_->Filled());
+        read_->Received(n, Clock::now());
+    }
+    return true;
+}
+
+// The read ends on a failure: the bytes it already holds still go out
+// first, then the thread ends (quietly only for an invalid handle).
+bool TReadThread::EndRead(IoStatus status) {
+    if (read_->Filled() > 0 && !ForwardBlock(read_->Filled())) return false;
+    if (status != IoStatus::Invalid) SendHangupRequest();
+    return false;
+}
+
+bool TReadThread::CollectRead() { return ForwardBlock(read_->Filled()); }
+
+bool TReadThread::ForwardBlock(size_t count) {
+    // A read that completes empty ends the thread quietly.
+    if (count == 0) return false;
+    DataBlock block;
+    try {
+        block = DataBlock::CopyOf(buffer_.data(), count);
+    } catch (const std::bad_alloc&) {
+        SendHangupRequest();
+        return false;
+    }
+    return Notify(Notification{NOTIFY_RECEIVED_DATA, static_cast<uint32_t>(count), 0,
+                               std::move(block)});
+}
+
+bool TReadThread::Notify(Notification entry) {
+    switch (notifyWindow_.Post(std::move(entry), &stopEvent_)) {
+        case PostResult::Posted:
+            return true;
+        case PostResult::Stopped:
+            return false;
+        case PostResult::Gone:
+            SendHangupRequest();
+            return false;
+    }
+    return false;
+}
+
+void TReadThread::SendHangupRequest() {
+    // Whether this post gets through is not looked at.
+    notifyWindow_.Post(Notification{NOTIFY_HANGUP_REQUEST, 0, 0, {}}, &stopEvent_);
+}
+
+}  // namespace quill::comm

@@ -1,0 +1,105 @@
+// Never include <termios.h> here: the kernel's struct termios2 and BOTHER
+// come from <asm/termbits.h>, which clashes with it. <sys/ioctl.h> only
+// brings ioctl() and the TIOCM_* bits.
+#include "comm/termios2_linux.h"
+
+#include <asm/termbits.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+
+#include <cerrno>
+
+#include "comm/os_error.h"
+
+namespace quill::comm {
+
+namespace {
+
+template <typename Arg>
+IoStatus Ioctl(int fd, unsigned long request, Arg arg) {
+    int rc;
+    do {
+        rc = ::ioctl(fd, request, arg);
+    } while (rc < 0 && errno == EINTR);
+    return rc < 0 ? IoStatusFromErrno(errno) : IoStatus::Ok;
+}
+
+}  // namespace
+
+IoStatus ReadTermios(int fd, TermiosBits& out) {
+    struct termios2 tio {};
+    const IoStatus status = Ioctl(fd, TCGETS2, &tio);
+    if (status != IoStatus::Ok) return status;
+    out.iflag = tio.c_iflag;
+    out.oflag = tio.c_oflag;
+    out.cflag = tio.c_cflag;
+    out.lflag = tio.c_lflag;
+    out.vstart = tio.c_cc[VSTART];
+    out.vstop = tio.c_cc[VSTOP];
+    out.vmin = tio.c_cc[VMIN];
+    out.vtime = tio.c_cc[VTIME];
+    out.ispeed = tio.c_ispeed;
+    out.ospeed = tio.c_ospeed;
+    return IoStatus::Ok;
+}
+
+IoStatus WriteTermios(int fd, const TermiosBits& bits) {
+    // Start from the current block so that c_line and the unused control
+    // characters stay as the driver has them.
+    struct termios2 tio {};
+    const IoStatus status = Ioctl(fd, TCGETS2, &tio);
+    if (status != IoStatus::Ok) return status;
+    tio.c_iflag = bits.iflag;
+    tio.c_oflag = bits.oflag;
+    tio.c_cflag = bits.cflag;
+    tio.c_lflag = bits.lflag;
+    tio.c_cc[VSTART] = bits.vstart;
+    tio.c_cc[VSTOP] = bits.vstop;
+    tio.c_cc[VMIN] = bits.vmin;
+    tio.c_cc[VTIME] = bits.vtime;
+    tio.c_ispeed = bits.ispeed;
+    tio.c_ospeed = bits.ospeed;
+    return Ioctl(fd, TCSETS2, &tio);
+}
+
+IoStatus WriteModemBits(int fd, const ModemBits& bits) {
+    if (bits.set != 0) {
+        const IoStatus status = Ioctl(fd, TIOCMBIS, &bits.set);
+        if (status != IoStatus::Ok) return status;
+    }
+    if (bits.clear != 0) return Ioctl(fd, TIOCMBIC, &bits.clear);
+    return IoStatus::Ok;
+}
+
+IoStatus FlushQueues(int fd, bool input, bool output) {
+    if (!input && !output) return IoStatus::Ok;
+    const int which = input && output ? TCIOFLUSH : input ? TCIFLUSH : TCOFLUSH;
+    return Ioctl(fd, TCFLSH, which);
+}
+
+IoStatus ReadLineCounters(int fd, LineCounters& out) {
+    struct serial_icounter_struct counts {};
+    const IoStatus status = Ioctl(fd, TIOCGICOUNT, &counts);
+    if (status != IoStatus::Ok) return status;
+    out.buf_overrun = static_cast<uint32_t>(counts.buf_overrun);
+    out.overrun = static_cast<uint32_t>(counts.overrun);
+    out.parity = static_cast<uint32_t>(counts.parity);
+    out.frame = static_cast<uint32_t>(counts.frame);
+    out.brk = static_cast<uint32_t>(counts.brk);
+    return IoStatus::Ok;
+}
+
+IoStatus ReadModemLines(int fd, ModemLines& out) {
+    int lines = 0;
+    const IoStatus status = Ioctl(fd, TIOCMGET, &lines);
+    if (status != IoStatus::Ok) return status;
+    out.carrier = (lines & TIOCM_CD) != 0;
+    out.ring = (lines & TIOCM_RI) != 0;
+    return IoStatus::Ok;
+}
+
+IoStatus SetExclusive(int fd, bool exclusive) {
+    return Ioctl(fd, exclusive ? TIOCEXCL : TIOCNXCL, nullptr);
+}
+
+}  // namespace quill::comm

@@ -1,0 +1,169 @@
+// Opening and closing the component on real pseudo-terminals.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comm/comm.h"
+#include "tests/comm/fake_device.h"
+#include "tests/comm/testing_events.h"
+#include "tests/comm/testing_pty_line.h"
+#include "tests/comm/testing_temp_dir.h"
+
+namespace quill::comm {
+namespace {
+
+using namespace testing;
+
+std::string OpenFailure(TComm& comm) {
+    try {
+        comm.OpenPort();
+    } catch (const ECommsError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// Descriptors of this process that lead to `path`.
+int DescriptorsOn(const std::filesystem::path& path) {
+    int n = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(fd.path(), ec) == path) ++n;
+    }
+    return n;
+}
+
+struct OpenFailureCase {
+    const char* name;
+    // Returns the CommName to open; may set up what makes it fail.
+    std::function<std::string(const PtyLine& pty, const TempDir& dir, TComm& holder)> prepare;
+    const char* message;
+};
+
+TEST(CommOpenTest, FailedOpensSayWhyAndLeaveNothingHeld) {
+    const std::vector<OpenFailureCase> cases = {
+        {"no such device",
+         [](const PtyLine&, const TempDir& dir, TComm&) { return (dir.path() / "ttyNone").string(); },
+         "Error opening serial port"},
+        {"a plain file",
+         [](const PtyLine&, const TempDir& dir, TComm&) {
+             const auto file = dir.path() / "notes.txt";
+             std::ofstream(file) << "not a port";
+             return file.string();
+         },
+         "File handle is not a comm handle "},
+        {"held by another component",
+         [](const PtyLine& pty, const TempDir&, TComm& holder) {
+             holder.SetCommName(pty.SlavePath());
+             holder.OpenPort();
+             return pty.SlavePath();
+         },
+         "Error opening serial port"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyLine pty;
+        TempDir dir;
+        TComm holder;
+        TComm comm;
+        const std::string name = c.prepare(pty, dir, holder);
+        comm.SetCommName(name);
+        EXPECT_EQ(OpenFailure(comm), c.message);
+        EXPECT_FALSE(comm.IsOpen());
+        EXPECT_FALSE(comm.WritePortData(reinterpret_cast<const uint8_t*>("x"), 1));
+        EXPECT_EQ(DescriptorsOn(name), holder.IsOpen() ? 1 : 0);
+        // Nothing is held: once the name is right and the device free, it opens.
+        holder.ClosePort();
+        comm.SetCommName(pty.SlavePath());
+        EXPECT_NO_THROW(comm.OpenPort());
+        EXPECT_TRUE(comm.IsOpen());
+    }
+}
+
+TEST(CommOpenTest, ASecondOpenFailsAndTheOpenPortKeepsWorking) {
+    PtyLine pty;
+    TComm comm;
+    EventLog log(comm);
+    comm.SetCommName(pty.SlavePath());
+    comm.OpenPort();
+    EXPECT_EQ(OpenFailure(comm), "This serial port already opened");
+    ASSERT_TRUE(comm.IsOpen());
+    const uint8_t byte = 0x5A;
+    ASSERT_TRUE(comm.WritePortData(&byte, 1));
+    EXPECT_EQ(pty.Receive(1), std::vector<uint8_t>{byte});
+}
+
+TEST(CommOpenTest, OpenReconfigureCloseAndOpenAgain) {
+    PtyLine pty;
+    TComm comm;
+    EventLog log(comm);
+    comm.SetCommName(pty.SlavePath());
+    comm.OpenPort();
+    comm.SetBaudRate(115200);
+    comm.SetParity(TParity::Even);
+    comm.SetParityCheck(true);
+    comm.SetReadIntervalTimeout(20);
+    comm.ClosePort();
+    EXPECT_FALSE(comm.IsOpen());
+    comm.ClosePort();  // a second close does nothing
+    EXPECT_FALSE(comm.WritePortData(reinterpret_cast<const uint8_t*>("x"), 1));
+
+    comm.OpenPort();
+    const std::vector<uint8_t> hello = {'h', 'e', 'l', 'l', 'o'};
+    ASSERT_TRUE(comm.WritePortData(hello.data(), static_cast<uint16_t>(hello.size())));
+    EXPECT_EQ(pty.Receive(hello.size()), hello);
+    ASSERT_TRUE(pty.Send(hello));
+    ASSERT_TRUE(PumpUntil(comm, [&] { return log.Received().size() == hello.size(); }));
+    EXPECT_EQ(log.Received(), hello);
+}
+
+TEST(CommOpenTest, WithoutAnEventfdOpeningFailsAndReleasesThePort) {
+    auto device = std::make_shared<FakeDevice>();
+    TComm comm(std::make_unique<FakeOpener>(device));
+    // One full cycle first: runtime checks that open files on first use
+    // must not be what the tight limit below stops.
+    comm.OpenPort();
+    comm.ClosePort();
+    std::exception_ptr failure;
+    {
+        // Allow no descriptor beyond those already open. Only the open runs
+        // under the limit; its outcome is looked at afterwards.
+        rlimit old{};
+        ::getrlimit(RLIMIT_NOFILE, &old);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit tight = old;
+        tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+        try {
+            comm.OpenPort();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ::setrlimit(RLIMIT_NOFILE, &old);
+    }
+    ASSERT_TRUE(failure);
+    std::string message;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ECommsError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, "Unable to create event");
+    EXPECT_FALSE(comm.IsOpen());
+    EXPECT_FALSE(device->IsHeld());
+    EXPECT_NO_THROW(comm.OpenPort());
+}
+
+}  // namespace
+}  // namespace quill::comm

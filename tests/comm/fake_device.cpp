@@ -1,0 +1,189 @@
+#include "tests/comm/fake_device.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include "comm/line_settings.h"
+#include "comm/os_error.h"
+
+namespace quill::comm {
+
+namespace {
+
+// A closed peer is what a removed device looks like.
+IoStatus SocketStatus(int err) {
+    return err == EPIPE || err == ECONNRESET ? IoStatus::Hangup : IoStatusFromErrno(err);
+}
+
+}  // namespace
+
+// What the component holds: forwards to the shared fake and marks it held
+// for as long as it is open.
+class HeldFakeDevice : public PortDevice {
+public:
+    explicit HeldFakeDevice(std::shared_ptr<FakeDevice> device) : device_(std::move(device)) {}
+    ~HeldFakeDevice() override { device_->held_.store(false); }
+
+    int PollFd() const override { return device_->PollFd(); }
+    IoResult Read(std::span<uint8_t> into) override { return device_->Read(into); }
+    IoResult Write(std::span<const uint8_t> from) override { return device_->Write(from); }
+    void Purge(bool input, bool output) override { device_->Purge(input, output); }
+    void ApplyLine(const LineConfig& config) override {
+        device_->ApplyLine(config);
+        SetInputMode(device_->GetInputMode());
+    }
+    IoStatus ReadCounters(LineCounters& out) override { return device_->ReadCounters(out); }
+    IoStatus ReadModem(ModemLines& out) override { return device_->ReadModem(out); }
+
+private:
+    std::shared_ptr<FakeDevice> device_;
+};
+
+FakeDevice::FakeDevice() {
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+        throw std::system_error(errno, std::generic_category(), "socketpair");
+    }
+    own_.reset(fds[0]);
+    peer_.reset(fds[1]);
+    ::fcntl(own_.get(), F_SETFL, ::fcntl(own_.get(), F_GETFL) | O_NONBLOCK);
+}
+
+void FakeDevice::ClosePeer() { peer_.reset(); }
+
+std::optional<IoStatus> FakeDevice::TakeFailure(FakeOp op) {
+    std::lock_guard lock(mutex_);
+    return std::exchange(failures_[static_cast<int>(op)], std::nullopt);
+}
+
+IoResult FakeDevice::Read(std::span<uint8_t> into) {
+    if (const auto failure = TakeFailure(FakeOp::Read)) return {*failure, 0};
+    if (into.empty()) return {};
+    const ssize_t n = ::recv(own_.get(), into.data(), into.size(), MSG_DONTWAIT);
+    if (n < 0) return {SocketStatus(errno), 0};
+    if (n == 0) return {IoStatus::Hangup, 0};
+    return {IoStatus::Ok, static_cast<size_t>(n)};
+}
+
+IoResult FakeDevice::Write(std::span<const uint8_t> from) {
+    if (const auto failure = TakeFailure(FakeOp::Write)) return {*failure, 0};
+    size_t size = from.size();
+    {
+        std::lock_guard lock(mutex_);
+        if (writesBlocked_) return {IoStatus::WouldBlock, 0};
+        if (maxWriteChunk_ != 0) size = std::min(size, maxWriteChunk_);
+    }
+    if (size == 0) return {};
+    const ssize_t n = ::send(own_.get(), from.data(), size, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n < 0) return {SocketStatus(errno), 0};
+    return {IoStatus::Ok, static_cast<size_t>(n)};
+}
+
+void FakeDevice::Purge(bool input, bool output) {
+    {
+        std::lock_guard lock(mutex_);
+        purgeCalls_.emplace_back(input, output);
+    }
+    ++purges;
+    uint8_t sink[4096];
+    while (input && ::recv(own_.get(), sink, sizeof sink, MSG_DONTWAIT) > 0) {
+    }
+}
+
+void FakeDevice::ApplyLine(const LineConfig& config) {
+    {
+        std::lock_guard lock(mutex_);
+        applied_.push_back(config);
+    }
+    SetInputMode(InputModeFromConfig(config));
+}
+
+IoStatus FakeDevice::ReadCounters(LineCounters& out) {
+    if (const auto failure = TakeFailure(FakeOp::ReadCounters)) return *failure;
+    std::lock_guard lock(mutex_);
+    if (!statusSupported_) return IoStatus::NotSupported;
+    out = counters_;
+    return IoStatus::Ok;
+}
+
+IoStatus FakeDevice::ReadModem(ModemLines& out) {
+    if (const auto failure = TakeFailure(FakeOp::ReadModem)) return *failure;
+    std::lock_guard lock(mutex_);
+    if (!statusSupported_) return IoStatus::NotSupported;
+    out = modem_;
+    return IoStatus::Ok;
+}
+
+void FakeDevice::SetCounters(const LineCounters& counters) {
+    std::lock_guard lock(mutex_);
+    counters_ = counters;
+}
+
+void FakeDevice::SetModem(const ModemLines& lines) {
+    std::lock_guard lock(mutex_);
+    modem_ = lines;
+}
+
+void FakeDevice::SetStatusSupported(bool supported) {
+    std::lock_guard lock(mutex_);
+    statusSupported_ = supported;
+}
+
+void FakeDevice::FailNext(FakeOp op, IoStatus status) {
+    std::lock_guard lock(mutex_);
+    failures_[static_cast<int>(op)] = status;
+}
+
+void FakeDevice::SetMaxWriteChunk(size_t bytes) {
+    std::lock_guard lock(mutex_);
+    maxWriteChunk_ = bytes;
+}
+
+void FakeDevice::SetWritesBlocked(bool blocked) {
+    std::lock_guard lock(mutex_);
+    writesBlocked_ = blocked;
+}
+
+std::vector<LineConfig> FakeDevice::Applied() const {
+    std::lock_guard lock(mutex_);
+    return applied_;
+}
+
+std::vector<std::pair<bool, bool>> FakeDevice::PurgeCalls() const {
+    std::lock_guard lock(mutex_);
+    return purgeCalls_;
+}
+
+std::unique_ptr<PortDevice> FakeOpener::Open(const std::string& name, OpenError& error) {
+    std::lock_guard lock(mutex_);
+    names_.push_back(name);
+    error = failure_;
+    if (failure_ != OpenError::None) return nullptr;
+    // A device already held can't be opened again, as with a locked tty.
+    if (!device_ || device_->held_.exchange(true)) {
+        error = OpenError::CannotOpen;
+        return nullptr;
+    }
+    return std::make_unique<HeldFakeDevice>(device_);
+}
+
+void FakeOpener::FailWith(OpenError error) {
+    std::lock_guard lock(mutex_);
+    failure_ = error;
+}
+
+void FakeOpener::SetDevice(std::shared_ptr<FakeDevice> device) {
+    std::lock_guard lock(mutex_);
+    device_ = std::move(device);
+}
+
+std::vector<std::string> FakeOpener::Names() const {
+    std::lock_guard lock(mutex_);
+    return names_;
+}
+
+}  // namespace quill::comm

@@ -1,0 +1,104 @@
+// A port device for tests: a socketpair stands in for the line (PollFd is
+// the device's end, PeerFd the test's end), and knobs stand in for what a
+// pty can't show: error counters, modem lines, failures, short and blocked
+// writes. All knobs may be turned from any thread.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "comm/port_device.h"
+#include "comm/unique_fd.h"
+
+namespace quill::comm {
+
+enum class FakeOp { Read, Write, ReadCounters, ReadModem };
+
+class FakeDevice : public PortDevice {
+public:
+    FakeDevice();  // throws std::system_error when no socketpair can be made
+
+    int PollFd() const override { return own_.get(); }
+    int PeerFd() const { return peer_.get(); }
+    // Closes the test's end: reads then give Hangup, as an unplugged adapter.
+    void ClosePeer();
+
+    // Read gives Hangup at end of stream; Write never raises SIGPIPE.
+    IoResult Read(std::span<uint8_t> into) override;
+    IoResult Write(std::span<const uint8_t> from) override;
+    // Counts the call; the input direction also discards what is unread.
+    void Purge(bool input, bool output) override;
+    // Records the settings and takes the input mode they imply.
+    void ApplyLine(const LineConfig& config) override;
+    IoStatus ReadCounters(LineCounters& out) override;
+    IoStatus ReadModem(ModemLines& out) override;
+
+    void SetCounters(const LineCounters& counters);
+    void SetModem(const ModemLines& lines);
+    // false: ReadCounters and ReadModem give NotSupported, as on a pty.
+    void SetStatusSupported(bool supported);
+    // The next call of op gives status and does nothing else. A reader
+    // that polls before reading needs a byte from PeerFd to get there.
+    void FailNext(FakeOp op, IoStatus status);
+    // At most this many bytes per Write; 0 means no limit.
+    void SetMaxWriteChunk(size_t bytes);
+    // While blocked, Write gives WouldBlock. PollFd stays writable, so a
+    // poller retries; to block for real, leave PeerFd undrained instead.
+    void SetWritesBlocked(bool blocked);
+
+    std::vector<LineConfig> Applied() const;
+    // (input, output) of each Purge call, in order.
+    std::vector<std::pair<bool, bool>> PurgeCalls() const;
+    std::atomic<int> purges{0};
+
+    // Whether an opener has handed this device out and it is still open.
+    bool IsHeld() const { return held_.load(); }
+
+private:
+    friend class FakeOpener;
+    friend class HeldFakeDevice;
+    std::optional<IoStatus> TakeFailure(FakeOp op);
+
+    UniqueFd own_;
+    UniqueFd peer_;
+    std::atomic<bool> held_{false};
+
+    mutable std::mutex mutex_;
+    LineCounters counters_{};
+    ModemLines modem_{};
+    bool statusSupported_ = true;
+    std::optional<IoStatus> failures_[4];
+    size_t maxWriteChunk_ = 0;
+    bool writesBlocked_ = false;
+    std::vector<LineConfig> applied_;
+    std::vector<std::pair<bool, bool>> purgeCalls_;
+};
+
+// Hands out the prepared device (the test keeps its own handle to it). Like
+// a real port it can be held by one opener at a time.
+class FakeOpener : public PortOpener {
+public:
+    explicit FakeOpener(std::shared_ptr<FakeDevice> device) : device_(std::move(device)) {}
+
+    std::unique_ptr<PortDevice> Open(const std::string& name, OpenError& error) override;
+
+    // Every Open fails with error until FailWith(OpenError::None).
+    void FailWith(OpenError error);
+    // The device the next Open hands out.
+    void SetDevice(std::shared_ptr<FakeDevice> device);
+    // The names Open was called with, in order.
+    std::vector<std::string> Names() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<FakeDevice> device_;
+    OpenError failure_ = OpenError::None;
+    std::vector<std::string> names_;
+};
+
+}  // namespace quill::comm
