@@ -14,11 +14,16 @@ TForm1::TForm1(TForm2& form2, std::unique_ptr<WaveformView> chart)
     : QWidget(nullptr, Qt::Window), Chart1(std::move(chart)), form2_(form2) {
     BuildControls();
     SetTabOrder();
+    receiveFrame_.setSingleShot(true);
+    receiveFrame_.setInterval(16);
+    connect(&receiveFrame_, &QTimer::timeout, this, [this] { Guarded([this] { FlushReceiveArea(); }); });
     WireHandlers();
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+// The port is closed before the members go, so no thread of Comm1 can reach
+// the notification bridge while it is being destroyed.
+TForm1::~TForm1() { Comm1.ClosePort(); }
 
 void TForm1::WireHandlers() {
     const std::pair<QPushButton*, void (TForm1::*)()> clicks[] = {

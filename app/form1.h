@@ -20,10 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/combo_box.h"
 #include "app/notify_bridge.h"
@@ -104,9 +106,15 @@ private:
     void ApplyStopBits();
     void ShowPortTooltips();
     void SendBytes(const uint8_t* bytes, size_t count);
+    void FlushReceiveArea();
 
     TForm2& form2_;
     bool placed_ = false;
+    // The latest received block, waiting for the next frame of Edit5.
+    std::vector<uint8_t> receiveShown_;
+    bool receiveShownHex_ = false;
+    bool receivePending_ = false;
+    QTimer receiveFrame_;
     // After Comm1, so that it is gone before Comm1's threads are stopped.
     NotifyBridge bridge_{Comm1, this};
 };

@@ -10,6 +10,7 @@ void TForm1::Button13Click() {
     Beep();
     Timer1.SetEnabled(true);
     Timer1.SetInterval(3000);
+    FlushReceiveArea();
     const bool sendArea = Button13.text() == QLatin1String("Send_Sum");
     const int64_t sum = HexPairSum(EncodeGbk((sendArea ? Edit4 : Edit5).text()));
     Edit1.setText(QStringLiteral("DEC=%1").arg(sum));

@@ -11,6 +11,7 @@
 #include "app/chart_waveform.h"
 #include "app/form1.h"
 #include "app/form2.h"
+#include "app/hex_text.h"
 
 namespace {
 
@@ -42,6 +43,20 @@ void ReceiveHandler(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2048);
 }
 BENCHMARK(ReceiveHandler)->ArgsProduct({{16, 8, 0}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// One frame of the receive area: laying out a block's text in Edit5.
+void ReceiveAreaFrame(benchmark::State& state) {
+    TForm2 form2;
+    TForm1 form1(form2, nullptr);
+    const std::vector<uint8_t> block = Block();
+    const QString text = state.range(0) ? quill::app::BytesToHex(block)
+                                        : QString::fromLatin1(reinterpret_cast<const char*>(block.data()), 2048);
+    for (auto _ : state) {
+        form1.Edit5.clear();
+        form1.Edit5.setText(text);
+    }
+}
+BENCHMARK(ReceiveAreaFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One frame of the chart: replacing the series with the latest block.
 void ChartFrame(benchmark::State& state) {

@@ -185,7 +185,7 @@ TEST_F(SerialWindow, ReceivedBlocksShowAsTextOrHexAndOnTheChart) {
         form1->Edit5.setText(QStringLiteral("waiting"));
         form1->Edit3.clear();
         DeviceSends(c.block);
-        ASSERT_TRUE(WaitFor([&] { return !form1->Edit3.text().isEmpty(); }));
+        ASSERT_TRUE(WaitFor([&] { return form1->Edit5.text() != QLatin1String("waiting"); }));
         EXPECT_EQ(form1->Edit5.text(), QString::fromUtf8(c.edit5));
         EXPECT_EQ(form1->Edit3.text(), c.hex ? QStringLiteral("Receive Data By COM-16")
                                              : QStringLiteral("Receive Data By COM-10"));
