@@ -88,7 +88,10 @@ double LatencyOverIntervalMs() {
 long IdleWakeups(Seconds duration) {
     Pty pty = MakePty();
     Receiver rx(pty.path);
-    rx.comm.DispatchPending();  // the send-empty notification after opening
+    // Let both threads settle into their waits after opening.
+    rx.comm.WaitForNotification(std::chrono::milliseconds(1000));
+    rx.comm.DispatchPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const long before = ContextSwitches();
     std::this_thread::sleep_for(duration);
     return ContextSwitches() - before - 1;  // less this thread's own sleep
