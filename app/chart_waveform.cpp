@@ -4,7 +4,15 @@
 
 namespace quill::app {
 
-ChartWaveform::ChartWaveform(WaveVariant variant) : variant_(variant) {
+ChartWaveform::ChartWaveform(WaveVariant variant)
+    : variant_(variant), view_(BuildChart().release(), this) {
+    view_.setRenderHint(QPainter::Antialiasing, false);
+    frame_.setSingleShot(true);
+    frame_.setInterval(16);
+    connect(&frame_, &QTimer::timeout, this, [this] { Redraw(); });
+}
+
+std::unique_ptr<QChart> ChartWaveform::BuildChart() {
     auto chart = std::make_unique<QChart>();
     chart->setTitle(QStringLiteral("Tovi的串口数据波形显示"));
     chart->legend()->hide();
@@ -18,7 +26,7 @@ ChartWaveform::ChartWaveform(WaveVariant variant) : variant_(variant) {
     series->setPointLabelsVisible(false);
 
     auto left = std::make_unique<QValueAxis>();
-    left->setRange(0, WaveAxisMaximum(variant));
+    left->setRange(0, WaveAxisMaximum(variant_));
     left->setLabelFormat(QStringLiteral("%d"));
     auto bottom = std::make_unique<QValueAxis>();
     bottom->setRange(0, 1);
@@ -32,12 +40,7 @@ ChartWaveform::ChartWaveform(WaveVariant variant) : variant_(variant) {
     chart->addAxis(bottom.release(), Qt::AlignBottom);
     series_->attachAxis(leftAxis_);
     series_->attachAxis(bottomAxis_);
-    view_.setChart(chart.release());
-    view_.setRenderHint(QPainter::Antialiasing, false);
-
-    frame_.setSingleShot(true);
-    frame_.setInterval(16);
-    connect(&frame_, &QTimer::timeout, this, [this] { Redraw(); });
+    return chart;
 }
 
 void ChartWaveform::ShowBlock(std::span<const uint8_t> block) {

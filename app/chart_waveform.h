@@ -7,6 +7,7 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
+#include <memory>
 #include <vector>
 
 #include "app/wave_samples.h"
@@ -34,11 +35,16 @@ protected:
 private:
     void Redraw();
 
+    // Builds the chart with its one series and two axes.
+    std::unique_ptr<QChart> BuildChart();
+
     WaveVariant variant_;
-    QChartView view_{this};
     QLineSeries* series_ = nullptr;   // owned by the chart
     QValueAxis* leftAxis_ = nullptr;  // owned by the chart
     QValueAxis* bottomAxis_ = nullptr;
+    // Given its chart at construction: a view made without one makes a
+    // default chart of its own that setChart() would leave behind.
+    QChartView view_;
     std::vector<int32_t> pending_;
     bool dirty_ = false;
     QTimer frame_;
