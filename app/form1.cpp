@@ -53,8 +53,10 @@ void TForm1::WireHandlers() {
         Comm1ReceiveData(sender, buffer, length);
     };
 
-    // Enter and Esc reach us before the focused control handles them.
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    // Enter and Esc reach us before the focused control handles them; the
+    // lists' drop-downs are windows of their own and keep their keys.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->window() == this) w->installEventFilter(this);
 }
 
 void TForm1::ShowNotice(const QString& text, const QString& title) {
@@ -102,7 +104,8 @@ void TForm1::Button9Click() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress || QApplication::activePopupWidget())
+        return QWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         // A focused button takes Enter itself; anywhere else it means Sum.

@@ -1,5 +1,6 @@
 // Positions, sizes, colours, fonts and tab order of the main window's controls.
 #include <QLineEdit>
+#include <limits>
 
 #include "app/form1.h"
 #include "app/look.h"
@@ -25,11 +26,17 @@ void SetupEdit(QLineEdit& edit, const char* name, const char* accessible, const 
     edit.setFrame(false);
     edit.setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(100,100,100); }"));
     SetColours(&edit, base, text);
+    // QLineEdit silently cuts a text at 32767 characters; a pasted send area
+    // or operand must arrive whole.
+    edit.setMaxLength(std::numeric_limits<int>::max());
 }
 
 void SetupCombo(TComboBox& combo, const char* name, const char* accessible, int left) {
     combo.setObjectName(QString::fromLatin1(name));
+    // Qt names a list by its current text on Linux; the description keeps
+    // what the list is for within reach of a screen reader.
     combo.setAccessibleName(QString::fromLatin1(accessible));
+    combo.setAccessibleDescription(QString::fromLatin1(accessible));
     combo.setGeometry(left, 216, 83, 21);
     combo.setFont(WindowFont(11));
     SetColours(&combo, kBlue, kLime);

@@ -1,0 +1,138 @@
+"""The processes of an end-to-end run: the X server, the virtual port and the
+programs. Every process started here is stopped by Processes.stop_all, and
+dies with this one if the run itself is killed."""
+import ctypes
+import os
+import select
+import signal
+import subprocess
+import threading
+import time
+
+_PR_SET_PDEATHSIG = 1
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def die_with_parent():
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def wait_for(get, done, what, timeout=15.0, interval=0.05):
+    """Returns the first value of get() that done() accepts; errors while the
+    UI is settling count as not yet. A time-out shows the last value got."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        try:
+            last = get()
+            if done(last):
+                return last
+        except Exception as error:  # the accessible tree changes under us
+            last = repr(error)
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}; last seen: {last!r}")
+        time.sleep(interval)
+
+
+def wait_until(condition, what, timeout=15.0):
+    return wait_for(condition, bool, what, timeout)
+
+
+def wait_for_equal(get, expected, what, timeout=15.0):
+    wait_for(get, lambda value: value == expected, f"{what} to be {expected!r}", timeout)
+
+
+def _read_line(stream, timeout, what):
+    ready, _, _ = select.select([stream], [], [], timeout)
+    if not ready:
+        raise AssertionError(f"timed out waiting for {what}")
+    return stream.readline()
+
+
+class VirtualPort:
+    """A running quillmont-vport; collects the bytes it reports received."""
+
+    def __init__(self, process):
+        self.process = process
+        self._lock = threading.Lock()
+        self._received = bytearray()
+        line = _read_line(process.stdout, 15, "the port's registration").decode()
+        if not line.startswith("registered "):
+            raise AssertionError(f"unexpected first line from the port: {line!r}")
+        self._reader = threading.Thread(target=self._read_reports, daemon=True)
+        self._reader.start()
+
+    def _read_reports(self):
+        for raw in self.process.stdout:
+            line = raw.decode(errors="replace").strip()
+            if line.startswith("rx "):
+                with self._lock:
+                    self._received += bytes.fromhex(line[3:])
+
+    def received(self):
+        with self._lock:
+            return bytes(self._received)
+
+
+class Processes:
+    def __init__(self, workdir):
+        self.workdir = workdir
+        self._running = []
+
+    def start(self, args, env=None, stdout=None, log_name=None, pass_fds=()):
+        log = open(os.path.join(self.workdir, log_name), "wb") if log_name else subprocess.DEVNULL
+        try:
+            process = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL,
+                                       stdout=stdout or log, stderr=log, pass_fds=pass_fds,
+                                       preexec_fn=die_with_parent)
+        finally:
+            if log_name:
+                log.close()
+        self._running.append(process)
+        return process
+
+    def stop(self, process):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        if process in self._running:
+            self._running.remove(process)
+
+    def stop_all(self):
+        for process in reversed(list(self._running)):
+            self.stop(process)
+
+    def start_xvfb(self):
+        """Starts Xvfb on a display it picks itself; returns ":N"."""
+        read_end, write_end = os.pipe()
+        with os.fdopen(read_end, "rb") as numbers:
+            try:
+                self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                            "-nolisten", "tcp", "-noreset"], log_name="xvfb.log",
+                           pass_fds=(write_end,))
+            finally:
+                os.close(write_end)
+            number = _read_line(numbers, 30, "Xvfb to report its display").strip()
+        return ":" + number.decode()
+
+    def start_vport(self, vport, mode, directory):
+        process = self.start([vport, "--mode", mode, "--dir", directory],
+                             stdout=subprocess.PIPE, log_name=f"vport-{mode}.log")
+        return VirtualPort(process)
+
+    def start_program(self, path, ports_dir):
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                   QUILLMONT_PORTS=ports_dir, XDG_RUNTIME_DIR=self.workdir)
+        return self.start([path], env=env, log_name=os.path.basename(path) + ".log")
+
+    def log(self, name):
+        try:
+            with open(os.path.join(self.workdir, name), errors="replace") as f:
+                return f.read()[-2000:]
+        except OSError:
+            return ""
+

@@ -1,0 +1,161 @@
+"""Drives a running program through AT-SPI, the way a screen reader or a
+GUI-automation tool does, and reads its screen."""
+import re
+import subprocess
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+from e2e_processes import wait_for_equal, wait_until  # noqa: E402
+
+XK_END, XK_RETURN, XK_ESCAPE = 0xFF57, 0xFF0D, 0xFF1B
+Role = Atspi.Role
+
+
+def _children(node):
+    return [c for c in (node.get_child_at_index(i) for i in range(node.get_child_count())) if c]
+
+
+def _find(node, role, name=None):
+    """The first descendant, depth first, with this role (and name). List
+    items are never searched: every step is a round trip to the program."""
+    for child in _children(node):
+        if child.get_role() == role and name in (None, child.get_name()):
+            return child
+        found = child.get_role() != Role.LIST and _find(child, role, name)
+        if found:
+            return found
+    return None
+
+
+def _showing(node):
+    return node.get_state_set().contains(Atspi.StateType.SHOWING)
+
+
+def _press(node):
+    actions = [node.get_action_name(i) for i in range(node.get_n_actions())]
+    node.do_action(actions.index("Press"))
+
+
+def _centre(node):
+    box = node.get_extents(Atspi.CoordType.SCREEN)
+    return box.x + box.width // 2, box.y + box.height // 2
+
+
+def _app_of(pid):
+    for app in _children(Atspi.get_desktop(0)):
+        try:
+            if app.get_process_id() == pid:
+                return app
+        except GLib.Error:  # an application that just went away
+            continue
+    return None
+
+
+def start_accessibility_bus():
+    """Starts the buses now rather than inside the first test; fails if they cannot start."""
+    Atspi.get_desktop(0).get_child_count()
+
+
+class Program:
+    def __init__(self, process):
+        self.process = process
+        self.app = wait_until(lambda: _app_of(process.pid), "the program on the accessibility bus",
+                              30)
+        # Nothing here runs a main loop to keep a cache current: ask every time.
+        self.app.set_cache_mask(Atspi.Cache.NONE)
+        self.main = wait_until(lambda: self._window(lambda w: w.get_name() == "Quillmont"),
+                               "the main window")
+
+    def _window(self, matches):
+        return next((w for w in _children(self.app) if _showing(w) and matches(w)), None)
+
+    # Main window controls.
+    def button(self, caption):
+        return _find(self.main, Role.PUSH_BUTTON, caption)
+
+    def press(self, caption):
+        _press(wait_until(lambda: self.button(caption), f'a button "{caption}"'))
+
+    def text(self, edit):
+        node = _find(self.main, Role.TEXT, edit)
+        return node.get_text(0, -1) if node else None
+
+    def set_text(self, edit, value):
+        _find(self.main, Role.TEXT, edit).set_text_contents(value)
+        wait_for_equal(lambda: self.text(edit), value, edit)
+
+    def enabled(self, caption):
+        return self.button(caption).get_state_set().contains(Atspi.StateType.ENABLED)
+
+    def size(self):
+        box = self.main.get_extents(Atspi.CoordType.SCREEN)
+        return box.width, box.height
+
+    def has_chart(self):
+        return _find(self.main, Role.FILLER, "Waveform") is not None
+
+    def port_list(self):
+        """The port list and its drop-down part."""
+        combo = [c for c in _children(self.main) if c.get_role() == Role.COMBO_BOX][0]
+        return combo, _find(combo, Role.LIST)
+
+    def drop_down_ports(self):
+        combo, listing = self.port_list()
+        actions = [combo.get_action_name(i) for i in range(combo.get_n_actions())]
+        combo.do_action(actions.index("ShowMenu"))
+        wait_until(lambda: _showing(listing), "the port list to drop down")
+
+    @staticmethod
+    def key(keysym):
+        # An open list holds the keyboard, so the key reaches it wherever the focus was.
+        Atspi.generate_keyboard_event(keysym, None, Atspi.KeySynthType.SYM)
+
+    def pick_port(self, name):
+        """Picks a port as a user does: drop the list down, go to its end,
+        click the item."""
+        combo, listing = self.port_list()
+        item = next(i for i in _children(listing) if i.get_name() == name)
+        self.drop_down_ports()
+        self.key(XK_END)
+        wait_until(lambda: _showing(item), f"{name} shown in the open list")
+        Atspi.generate_mouse_event(*_centre(item), "b1c")
+        wait_for_equal(combo.get_name, name, "the port shown")
+
+    def port_list_closed(self):
+        return not _showing(self.port_list()[1])
+
+    # The message window and the error box.
+    def _message_window(self):
+        return self._window(lambda w: _find(w, Role.PUSH_BUTTON, "Ok") is not None)
+
+    def notice(self):
+        """(caption, text) of the message window while it shows, else None."""
+        window = self._message_window()
+        return (window.get_name(), _find(window, Role.LABEL).get_name()) if window else None
+
+    def dismiss_notice(self):
+        _press(_find(self._message_window(), Role.PUSH_BUTTON, "Ok"))
+        wait_until(lambda: self.notice() is None, "the message window to close")
+
+    def error_box(self):
+        """(caption, message) of the error box while it shows, else None."""
+        box = self._window(lambda w: w.get_role() == Role.ALERT)
+        return (box.get_name(), _find(box, Role.LABEL).get_name()) if box else None
+
+    def dismiss_error_box(self):
+        _press(_find(self._window(lambda w: w.get_role() == Role.ALERT), Role.PUSH_BUTTON, "OK"))
+        wait_until(lambda: self.error_box() is None, "the error box to close")
+
+    def red_pixels(self, x, y, width, height):
+        """Clearly red pixels in a rectangle of the main window's client area."""
+        origin = self.main.get_extents(Atspi.CoordType.SCREEN)
+        shot = subprocess.run(["import", "-window", "root", "-depth", "8", "-crop",
+                               f"{width}x{height}+{origin.x + x}+{origin.y + y}", "ppm:-"],
+                              check=True, capture_output=True).stdout
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", shot)
+        pixels = memoryview(shot)[header.end():]
+        return sum(1 for i in range(0, len(pixels) - 2, 3)
+                   if pixels[i] > 200 and pixels[i + 1] < 80 and pixels[i + 2] < 80)
