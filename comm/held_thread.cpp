@@ -1,8 +1,15 @@
 #include "held_thread.h"
 
+#include <system_error>
+
+#include "sys_calls.h"
+
 namespace quill::comm {
 
 void HeldThread::Create(std::function<void()> body) {
+    if (const int err = sys::InjectedFault({sys::Call::Thread})) {
+        throw std::system_error(err, std::generic_category(), "thread");
+    }
     thread_ = std::thread([this, body = std::move(body)] {
         {
             std::unique_lock lock(mutex_);

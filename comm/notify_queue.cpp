@@ -2,15 +2,16 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
 
+#include "sys_calls.h"
+
 namespace quill::comm {
 
 NotifyQueue::NotifyQueue(size_t capacity)
-    : capacity_(capacity), room_(::eventfd(1, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    : capacity_(capacity), room_(sys::Eventfd(1, EFD_CLOEXEC | EFD_NONBLOCK)) {
     if (!room_) throw std::system_error(errno, std::generic_category(), "eventfd");
 }
 
@@ -26,12 +27,15 @@ PostResult NotifyQueue::Post(Notification entry, const StopEvent* stop) {
             if (entries_.size() < capacity_) {
                 const bool wasEmpty = entries_.empty();
                 entries_.push_back(std::move(entry));
-                if (entries_.size() == capacity_) DrainRoom();
                 if (wasEmpty) {
                     pending_.notify_all();
                     wake = waker_;
                 }
                 posted = true;
+            } else if (roomOpen_) {
+                // Full: arm the wait. A drain that fails leaves the wait
+                // coming back at once, and the next pass drains again.
+                roomOpen_ = !DrainRoom();
             }
         }
         if (posted) {
@@ -41,7 +45,7 @@ PostResult NotifyQueue::Post(Notification entry, const StopEvent* stop) {
         if (stop != nullptr && stop->IsSet()) return PostResult::Stopped;
         // Full: sleep until a Take makes room, the queue closes or we are stopped.
         pollfd fds[2] = {{room_.get(), POLLIN, 0}, {stop ? stop->Fd() : -1, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR) return PostResult::Gone;
+        if (sys::Poll(fds, -1) < 0 && errno != EINTR) return PostResult::Gone;
     }
 }
 
@@ -59,7 +63,9 @@ void NotifyQueue::WakeIfPending() {
 std::optional<Notification> NotifyQueue::Take() {
     std::lock_guard lock(mutex_);
     if (entries_.empty()) return std::nullopt;
-    if (entries_.size() == capacity_) SignalRoom();
+    // Every take retries a signal that failed, so a poster is not left
+    // asleep while there is room.
+    if (!roomOpen_) roomOpen_ = SignalRoom();
     Notification entry = std::move(entries_.front());
     entries_.pop_front();
     return entry;
@@ -79,25 +85,27 @@ void NotifyQueue::Close() {
     std::deque<Notification> dropped;
     {
         std::lock_guard lock(mutex_);
-        if (!closed_) {
-            closed_ = true;
-            if (entries_.size() == capacity_) SignalRoom();
-        }
+        closed_ = true;
+        if (!roomOpen_) roomOpen_ = SignalRoom();
         dropped.swap(entries_);
     }
     // `dropped` frees the blocks here, outside the lock.
 }
 
-void NotifyQueue::SignalRoom() {
+bool NotifyQueue::SignalRoom() {
     const uint64_t one = 1;
-    while (::write(room_.get(), &one, sizeof one) < 0 && errno == EINTR) {
+    ssize_t r;
+    while ((r = sys::Write(room_.get(), &one, sizeof one)) < 0 && errno == EINTR) {
     }
+    return r >= 0;
 }
 
-void NotifyQueue::DrainRoom() {
+bool NotifyQueue::DrainRoom() {
     uint64_t count;
-    while (::read(room_.get(), &count, sizeof count) < 0 && errno == EINTR) {
+    ssize_t r;
+    while ((r = sys::Read(room_.get(), &count, sizeof count)) < 0 && errno == EINTR) {
     }
+    return r >= 0;
 }
 
 NotifyQueue::Waker NotifyQueue::CurrentWaker() {

@@ -59,12 +59,16 @@ public:
 private:
     using Waker = std::shared_ptr<const std::function<void()>>;
 
-    void SignalRoom();
-    void DrainRoom();
+    // Each true when the eventfd call went through.
+    bool SignalRoom();
+    bool DrainRoom();
     Waker CurrentWaker();
 
     const size_t capacity_;
-    UniqueFd room_;  // readable while the queue has room or is closed
+    UniqueFd room_;
+    // Whether room_ is readable. It is drained only once a poster finds the
+    // queue full, and signalled again by the next take or the close.
+    bool roomOpen_ = true;
     mutable std::mutex mutex_;
     std::condition_variable pending_;
     std::deque<Notification> entries_;

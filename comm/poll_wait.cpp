@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "sys_calls.h"
+
 namespace quill::comm {
 
 int PollUntil(std::span<pollfd> fds, std::optional<Clock::time_point> deadline) {
@@ -14,7 +16,7 @@ int PollUntil(std::span<pollfd> fds, std::optional<Clock::time_point> deadline) 
             const auto ms = std::chrono::ceil<Millis>(left).count();
             timeoutMs = ms <= 0 ? 0 : (ms > INT_MAX ? INT_MAX : static_cast<int>(ms));
         }
-        const int r = ::poll(fds.data(), fds.size(), timeoutMs);
+        const int r = sys::Poll(fds, timeoutMs);
         if (r >= 0 || errno != EINTR) {
             if (r == 0 && deadline && Clock::now() < *deadline) continue;  // INT_MAX cap
             return r;

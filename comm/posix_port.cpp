@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 #include <cerrno>
 
 #include "comm/line_settings.h"
 #include "comm/os_error.h"
 #include "comm/port_names.h"
+#include "comm/sys_calls.h"
 #include "comm/termios2_linux.h"
 
 namespace quill::comm {
@@ -20,7 +20,7 @@ namespace {
 // when it has been hung up; only poll tells the two apart.
 IoStatus StatusOfEmptyRead(int fd) {
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 0) < 0) return IoStatusFromErrno(errno);
+    if (sys::Poll({&p, 1}, 0) < 0) return IoStatusFromErrno(errno);
     if ((p.revents & POLLNVAL) != 0) return IoStatus::Invalid;
     if ((p.revents & (POLLHUP | POLLERR)) != 0) return IoStatus::Hangup;
     return IoStatus::WouldBlock;
@@ -39,7 +39,7 @@ IoResult PosixPortDevice::Read(std::span<uint8_t> into) {
     if (into.empty()) return {};
     ssize_t n;
     do {
-        n = ::read(fd_.get(), into.data(), into.size());
+        n = sys::Read(fd_.get(), into.data(), into.size());
     } while (n < 0 && errno == EINTR);
     if (n > 0) return {IoStatus::Ok, static_cast<size_t>(n)};
     if (n < 0) return {IoStatusFromErrno(errno), 0};
@@ -50,7 +50,7 @@ IoResult PosixPortDevice::Write(std::span<const uint8_t> from) {
     if (from.empty()) return {};
     ssize_t n;
     do {
-        n = ::write(fd_.get(), from.data(), from.size());
+        n = sys::Write(fd_.get(), from.data(), from.size());
     } while (n < 0 && errno == EINTR);
     if (n < 0) return {IoStatusFromErrno(errno), 0};
     return {IoStatus::Ok, static_cast<size_t>(n)};
@@ -86,7 +86,7 @@ std::unique_ptr<PortDevice> PosixPortOpener::Open(const std::string& name, OpenE
     const std::string path = ResolveCommName(name);
     if (path.empty()) return nullptr;
 
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd(sys::Open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd) return nullptr;
 
     TermiosBits current;
@@ -96,9 +96,9 @@ std::unique_ptr<PortDevice> PosixPortOpener::Open(const std::string& name, OpenE
         return nullptr;
     }
     // TIOCEXCL alone lets root and this very process open the device again;
-    // the lock stops both.
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
-    SetExclusive(fd.get(), true);
+    // the lock stops both. Without either the port is not ours alone.
+    if (sys::Flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
+    if (SetExclusive(fd.get(), true) != IoStatus::Ok) return nullptr;
 
     error = OpenError::None;
     return std::make_unique<PosixPortDevice>(std::move(fd));

@@ -1,27 +1,20 @@
 #include "stop_event.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
+#include <fcntl.h>
 
-#include <cerrno>
-#include <cstdint>
+#include "sys_calls.h"
 
 namespace quill::comm {
 
 std::unique_ptr<StopEvent> StopEvent::Create() {
-    UniqueFd fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (!fd) return nullptr;
-    return std::make_unique<StopEvent>(std::move(fd));
+    int fds[2];
+    if (sys::Pipe(fds, O_CLOEXEC | O_NONBLOCK) != 0) return nullptr;
+    return std::make_unique<StopEvent>(UniqueFd(fds[0]), UniqueFd(fds[1]));
 }
 
 void StopEvent::Set() {
     set_.store(true, std::memory_order_release);
-    // Nobody ever reads the counter back, so the fd stays readable: manual reset.
-    const uint64_t one = 1;
-    ssize_t r;
-    do {
-        r = ::write(fd_.get(), &one, sizeof one);
-    } while (r < 0 && errno == EINTR);
+    write_.reset();
 }
 
 }  // namespace quill::comm

@@ -1,6 +1,8 @@
 // The one signal from the component to its threads: a manual-reset event
-// on an eventfd, so that every wait can poll it together with the port.
-// Once set it stays set; each open of the port makes a new one.
+// that every wait polls together with the port. It is a pipe, and setting
+// it closes the write end: from then on the read end polls ready (POLLHUP)
+// for good. A close can't fail the way a write can, so no thread is ever
+// left asleep through a ClosePort. Each open of the port makes a new one.
 #pragma once
 
 #include <atomic>
@@ -13,18 +15,21 @@ namespace quill::comm {
 
 class StopEvent {
 public:
-    // nullptr when the kernel cannot give an eventfd.
+    // nullptr when the kernel cannot give a pipe.
     static std::unique_ptr<StopEvent> Create();
 
-    explicit StopEvent(UniqueFd fd) : fd_(std::move(fd)) {}
+    StopEvent(UniqueFd readEnd, UniqueFd writeEnd)
+        : read_(std::move(readEnd)), write_(std::move(writeEnd)) {}
 
+    // Owner's thread only; setting it again changes nothing.
     void Set();
     bool IsSet() const { return set_.load(std::memory_order_acquire); }
-    // Readable (POLLIN) exactly while the event is set.
-    int Fd() const { return fd_.get(); }
+    // Polls ready exactly while the event is set.
+    int Fd() const { return read_.get(); }
 
 private:
-    UniqueFd fd_;
+    UniqueFd read_;
+    UniqueFd write_;
     std::atomic<bool> set_{false};
 };
 

@@ -1,6 +1,6 @@
 // Never include <termios.h> here: the kernel's struct termios2 and BOTHER
 // come from <asm/termbits.h>, which clashes with it. <sys/ioctl.h> only
-// brings ioctl() and the TIOCM_* bits.
+// brings the TIOCM_* bits; the calls go through sys_calls.h.
 #include "comm/termios2_linux.h"
 
 #include <asm/termbits.h>
@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "comm/os_error.h"
+#include "comm/sys_calls.h"
 
 namespace quill::comm {
 
@@ -19,7 +20,7 @@ template <typename Arg>
 IoStatus Ioctl(int fd, unsigned long request, Arg arg) {
     int rc;
     do {
-        rc = ::ioctl(fd, request, arg);
+        rc = sys::Ioctl(fd, request, arg);
     } while (rc < 0 && errno == EINTR);
     return rc < 0 ? IoStatusFromErrno(errno) : IoStatus::Ok;
 }
@@ -63,11 +64,13 @@ IoStatus WriteTermios(int fd, const TermiosBits& bits) {
 }
 
 IoStatus WriteModemBits(int fd, const ModemBits& bits) {
-    if (bits.set != 0) {
-        const IoStatus status = Ioctl(fd, TIOCMBIS, &bits.set);
+    int set = bits.set;
+    int clear = bits.clear;
+    if (set != 0) {
+        const IoStatus status = Ioctl(fd, TIOCMBIS, &set);
         if (status != IoStatus::Ok) return status;
     }
-    if (bits.clear != 0) return Ioctl(fd, TIOCMBIC, &bits.clear);
+    if (clear != 0) return Ioctl(fd, TIOCMBIC, &clear);
     return IoStatus::Ok;
 }
 

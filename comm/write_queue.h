@@ -18,7 +18,8 @@ public:
     // Throws std::system_error when the kernel cannot give an eventfd.
     WriteQueue();
 
-    // Window thread: false once the queue is closed.
+    // Window thread: false, with nothing queued, once the queue is closed
+    // or when the sender can't be woken.
     bool Push(DataBlock request);
 
     // Sending thread: readable after a push. Clear it before taking, so

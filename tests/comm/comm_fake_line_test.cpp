@@ -221,4 +221,4 @@ TEST(FakeLineTest, DestroyingAnOpenComponentClosesItFirst) {
 }
 
 }  // namespace
-}  // namespace quill::f.comm
+}  // namespace quill::comm

@@ -1,20 +1,13 @@
 // Opening and closing the component on real pseudo-terminals.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "comm/comm.h"
-#include "tests/comm/fake_device.h"
 #include "tests/comm/testing_events.h"
 #include "tests/comm/testing_pty_line.h"
 #include "tests/comm/testing_temp_dir.h"
@@ -125,44 +118,6 @@ TEST(CommOpenTest, OpenReconfigureCloseAndOpenAgain) {
     ASSERT_TRUE(pty.Send(hello));
     ASSERT_TRUE(PumpUntil(comm, [&] { return log.Received().size() == hello.size(); }));
     EXPECT_EQ(log.Received(), hello);
-}
-
-TEST(CommOpenTest, WithoutAnEventfdOpeningFailsAndReleasesThePort) {
-    auto device = std::make_shared<FakeDevice>();
-    TComm comm(std::make_unique<FakeOpener>(device));
-    // One full cycle first: runtime checks that open files on first use
-    // must not be what the tight limit below stops.
-    comm.OpenPort();
-    comm.ClosePort();
-    std::exception_ptr failure;
-    {
-        // Allow no descriptor beyond those already open. Only the open runs
-        // under the limit; its outcome is looked at afterwards.
-        rlimit old{};
-        ::getrlimit(RLIMIT_NOFILE, &old);
-        const int lowestFree = ::dup(0);
-        ::close(lowestFree);
-        rlimit tight = old;
-        tight.rlim_cur = static_cast<rlim_t>(lowestFree);
-        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-        try {
-            comm.OpenPort();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        ::setrlimit(RLIMIT_NOFILE, &old);
-    }
-    ASSERT_TRUE(failure);
-    std::string message;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ECommsError& e) {
-        message = e.what();
-    }
-    EXPECT_EQ(message, "Unable to create event");
-    EXPECT_FALSE(comm.IsOpen());
-    EXPECT_FALSE(device->IsHeld());
-    EXPECT_NO_THROW(comm.OpenPort());
 }
 
 }  // namespace

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <thread>
 #include <vector>
 
 #include "tests/comm/testing_events.h"
+#include "tests/comm/testing_faults.h"
 
 namespace quill::comm {
 namespace {
 
 using testing::Eventually;
+using testing::Fault;
+using testing::ScopedFault;
+using testing::Where;
 
 Notification Entry(uint32_t lParam, size_t blockSize = 0) {
     Notification n{NOTIFY_LINE_ERROR, 0, lParam, {}};
@@ -104,6 +109,50 @@ TEST(NotifyQueueTest, WaitForPendingSeesAPostFromAnotherThread) {
     EXPECT_TRUE(queue.WaitForPending(std::chrono::seconds(10)));
     poster.join();
     EXPECT_EQ(TakeAll(queue), std::vector<uint32_t>{7});
+}
+
+// The notification window's wait for room, on a queue of two that the test
+// has filled: a poster waits with two more entries while the window takes.
+TEST(NotifyQueueTest, AFailedCallOfTheRoomWaitLeavesNoPosterAsleep) {
+    struct Case {
+        const char* name;
+        Fault fault;
+        std::vector<PostResult> results;
+        std::vector<uint32_t> taken;
+    };
+    const std::vector<Case> cases = {
+        {"signal fails", {sys::Call::Write, Where::Eventfd, 0, 1, EIO},
+         {PostResult::Posted, PostResult::Posted}, {1, 2, 3, 4}},
+        {"drain fails", {sys::Call::Read, Where::Eventfd, 0, 1, EIO},
+         {PostResult::Posted, PostResult::Posted}, {1, 2, 3, 4}},
+        // A poster that can't wait gives up on that entry only.
+        {"wait fails", {sys::Call::Poll, Where::Any, 0, 1, ENOMEM},
+         {PostResult::Gone, PostResult::Posted}, {1, 2, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotifyQueue queue(2);
+        auto stop = StopEvent::Create();
+        ASSERT_TRUE(stop);
+        ASSERT_EQ(queue.Post(Entry(1)), PostResult::Posted);
+        ASSERT_EQ(queue.Post(Entry(2)), PostResult::Posted);
+        ScopedFault fault(c.fault, "");
+        std::vector<PostResult> results;
+        std::thread poster([&] {
+            for (uint32_t v : {3u, 4u}) results.push_back(queue.Post(Entry(v), stop.get()));
+        });
+        // Take only once the poster waits for room.
+        EXPECT_TRUE(Eventually([&] { return fault.Seen(sys::Call::Poll) >= 1; }));
+        std::vector<uint32_t> taken;
+        while (taken.size() < c.taken.size() && queue.WaitForPending(std::chrono::seconds(10))) {
+            taken.push_back(queue.Take()->lParam);
+        }
+        stop->Set();  // a stranded poster would otherwise never return
+        poster.join();
+        EXPECT_TRUE(fault.Fired());
+        EXPECT_EQ(results, c.results);
+        EXPECT_EQ(taken, c.taken);
+    }
 }
 
 }  // namespace
