@@ -16,15 +16,10 @@ namespace quill::app::testing {
 class SerialFixture : public FormFixture {
 protected:
     void SetUp() override {
-        master_.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-        ASSERT_TRUE(master_);
-        ASSERT_EQ(::grantpt(master_.get()), 0);
-        ASSERT_EQ(::unlockpt(master_.get()), 0);
-        char name[128];
-        ASSERT_EQ(::ptsname_r(master_.get(), name, sizeof name), 0);
-        device_ = name;
+        comm::testing::OpenPtyMaster(master_, device_);
+        if (HasFatalFailure()) return;
         // Holding the device end keeps the pty up between closes and reopens.
-        slave_.reset(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+        slave_.reset(::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
         ASSERT_TRUE(slave_);
         ASSERT_TRUE(ports_.isValid());
         std::filesystem::create_symlink(device_, ports_.filePath(QStringLiteral("COM1")).toStdString());

@@ -60,18 +60,21 @@ inline void WriteAll(int fd, const std::string& bytes) {
     ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
 
+// Opens a pty master and names its device end.
+inline void OpenPtyMaster(UniqueFd& master, std::string& devicePath) {
+    master.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    ASSERT_TRUE(master);
+    ASSERT_EQ(::grantpt(master.get()), 0);
+    ASSERT_EQ(::unlockpt(master.get()), 0);
+    char name[128];
+    ASSERT_EQ(::ptsname_r(master.get(), name, sizeof name), 0);
+    devicePath = name;
+}
+
 // The master end stays with the test; the device under test opens the other.
 class PtyPortTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        master_.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-        ASSERT_TRUE(master_);
-        ASSERT_EQ(::grantpt(master_.get()), 0);
-        ASSERT_EQ(::unlockpt(master_.get()), 0);
-        char name[128];
-        ASSERT_EQ(::ptsname_r(master_.get(), name, sizeof name), 0);
-        path_ = name;
-    }
+    void SetUp() override { OpenPtyMaster(master_, path_); }
 
     std::unique_ptr<PortDevice> Open(OpenError expected = OpenError::None) {
         OpenError error = OpenError::None;
