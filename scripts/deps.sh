@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-microhei fonts-dejavu-core
     xvfb xauth x11-utils imagemagick
+    clang libclang-rt-14-dev
     dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0
 )
 
