@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a normal
 # build, once under ASan+UBSan, and the serial component under TSan.
-# With CI=true warnings are errors.
+# With CI=true warnings are errors, and the fuzzers and the package check run
+# as well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +27,9 @@ TSAN_OPTIONS=halt_on_error=1 \
     run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=thread -DQUILL_BUILD_APP=OFF \
     -DQUILL_BUILD_BENCH=OFF
 
+# CI also fuzzes each target for a bounded time and test-installs the .deb.
 if [ "${CI:-}" = "true" ]; then
+    scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
     echo "=== package"
     scripts/check-deb.sh build
 fi
