@@ -11,21 +11,24 @@ werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 jobs=$(nproc)
 
-run_suite() {  # build-dir, extra cmake args...
+run_suite() {  # build-dir, extra cmake args... ($CTEST_EXCLUDE: tests to leave out)
     local dir=$1; shift
     echo "=== $dir"
     cmake -S . -B "$dir" -G Ninja -DQUILL_WERROR="$werror" "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 \
+        ${CTEST_EXCLUDE:+-E "$CTEST_EXCLUDE"}
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=address -DQUILL_BUILD_BENCH=OFF
-TSAN_OPTIONS=halt_on_error=1 \
-    run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=thread -DQUILL_BUILD_APP=OFF \
-    -DQUILL_BUILD_BENCH=OFF
+# The serial component and the window's serial tests under TSan; the whole
+# programs are exercised by the other two builds.
+TSAN_OPTIONS="halt_on_error=1:suppressions=$PWD/tests/tsan.supp" \
+CTEST_EXCLUDE='^(programs_smoke|e2e_programs)$' \
+    run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=thread -DQUILL_BUILD_BENCH=OFF
 
 # CI also fuzzes each target for a bounded time and test-installs the .deb.
 if [ "${CI:-}" = "true" ]; then
