@@ -7,9 +7,9 @@ namespace quill::app {
 ChartWaveform::ChartWaveform(WaveVariant variant)
     : variant_(variant), view_(BuildChart().release(), this) {
     view_.setRenderHint(QPainter::Antialiasing, false);
-    frame_.setSingleShot(true);
-    frame_.setInterval(16);
-    connect(&frame_, &QTimer::timeout, this, [this] { Redraw(); });
+    // Nothing is antialiased, so a new series need not repaint the margin
+    // around it, where the axis labels are.
+    view_.setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
 }
 
 std::unique_ptr<QChart> ChartWaveform::BuildChart() {
@@ -46,7 +46,7 @@ std::unique_ptr<QChart> ChartWaveform::BuildChart() {
 void ChartWaveform::ShowBlock(std::span<const uint8_t> block) {
     pending_ = WaveSamples(variant_, block);
     dirty_ = true;
-    if (!frame_.isActive()) frame_.start();
+    frame_.Request();
 }
 
 void ChartWaveform::resizeEvent(QResizeEvent* event) {
@@ -66,8 +66,10 @@ void ChartWaveform::Redraw() {
     points.reserve(static_cast<qsizetype>(pending_.size()));
     for (size_t i = 0; i < pending_.size(); ++i)
         points.append(QPointF(static_cast<qreal>(i), pending_[i]));
-    // The bottom axis spans the points present.
-    bottomAxis_->setRange(0, std::max<qreal>(1, static_cast<qreal>(pending_.size()) - 1));
+    // The bottom axis spans the points present. Setting the range it already
+    // has would lay the axis out again.
+    const qreal last = std::max<qreal>(1, static_cast<qreal>(pending_.size()) - 1);
+    if (bottomAxis_->min() != 0 || bottomAxis_->max() != last) bottomAxis_->setRange(0, last);
     series_->replace(points);
     series_->setVisible(true);
 }

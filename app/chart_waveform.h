@@ -1,15 +1,16 @@
 // The waveform chart of the 16-bit and 8-bit programs. A block only records
-// its samples; the series is replaced in one call at most once per frame, so
-// a fast stream never backs up the window thread and the latest block wins.
+// its samples; the series is replaced in one call at most once per display
+// frame, so a fast stream never backs up the window thread and the latest
+// block wins.
 #pragma once
 
-#include <QTimer>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 #include <memory>
 #include <vector>
 
+#include "app/frame_pacer.h"
 #include "app/wave_samples.h"
 #include "app/waveform_view.h"
 
@@ -47,7 +48,7 @@ private:
     QChartView view_;
     std::vector<int32_t> pending_;
     bool dirty_ = false;
-    QTimer frame_;
+    FramePacer frame_{[this] { Redraw(); }};
 };
 
 }  // namespace quill::app

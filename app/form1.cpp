@@ -11,12 +11,12 @@
 namespace quill::app {
 
 TForm1::TForm1(TForm2& form2, std::unique_ptr<WaveformView> chart)
-    : QWidget(nullptr, Qt::Window), Chart1(std::move(chart)), form2_(form2) {
+    : QWidget(nullptr, Qt::Window),
+      Chart1(std::move(chart)),
+      form2_(form2),
+      receiveFrame_([this] { Guarded([this] { FlushReceiveArea(); }); }) {
     BuildControls();
     SetTabOrder();
-    receiveFrame_.setSingleShot(true);
-    receiveFrame_.setInterval(16);
-    connect(&receiveFrame_, &QTimer::timeout, this, [this] { Guarded([this] { FlushReceiveArea(); }); });
     WireHandlers();
     FormCreate();
 }

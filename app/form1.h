@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "app/combo_box.h"
+#include "app/frame_pacer.h"
 #include "app/notify_bridge.h"
 #include "app/timer.h"
 #include "comm/comm.h"
@@ -114,7 +114,7 @@ private:
     std::vector<uint8_t> receiveShown_;
     bool receiveShownHex_ = false;
     bool receivePending_ = false;
-    QTimer receiveFrame_;
+    FramePacer receiveFrame_;
     // After Comm1, so that it is gone before Comm1's threads are stopped.
     NotifyBridge bridge_{Comm1, this};
 };

@@ -1,9 +1,9 @@
 // Each received block: the chart, the receive area and the status label.
 //
 // Laying out a 4096-character line costs far more than a block takes to
-// arrive, so the receive area is drawn at most once per frame from the latest
-// block, as the chart is. Handlers that read the area flush it first, so
-// nobody ever sees an older block than the latest.
+// arrive, so the receive area is drawn at most once per display frame from
+// the latest block, as the chart is. Handlers that read the area flush it
+// first, so nobody ever sees an older block than the latest.
 #include <algorithm>
 
 #include "app/form1.h"
@@ -26,7 +26,7 @@ void TForm1::Comm1ReceiveData(comm::TComm& /*Sender*/, const uint8_t* Buffer,
     receiveShown_.assign(block.begin(), block.end());
     receiveShownHex_ = hex;
     receivePending_ = true;
-    if (!receiveFrame_.isActive()) receiveFrame_.start();
+    receiveFrame_.Request();
     ReceiveBuffer.fill(0);
 }
 

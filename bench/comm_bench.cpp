@@ -1,10 +1,11 @@
 // The serial component against a raw read loop on the same kind of pty, in
 // one run: receive rate, delivery latency, idle wake-ups, and memory when the
-// window thread is too slow for the stream. Prints Markdown rows.
+// window thread is too slow for the stream. Prints rows of BENCHMARKS.md.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "bench/bench_pty.h"
@@ -14,6 +15,8 @@ namespace quill::bench {
 namespace {
 
 using comm::TComm;
+
+const char* Verdict(bool met) { return met ? "met" : "**missed**"; }
 
 // Sum of the context switches of every thread of this process.
 long ContextSwitches() {
@@ -110,27 +113,53 @@ void SlowWindow(Seconds duration) {
         peak = std::max(peak, rx.comm.DispatchPending(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::printf("| slow window thread (1 ms per event) | peak queue %zu (bound 10000), VmHWM %ld kB, %llu bytes, %llu sequence errors | bounded, nothing lost |\n",
+    const bool held = peak <= 10000 && rx.check.errors == 0;
+    std::printf("| 9a | A window thread too slow for the flood (1 ms per event) | peak queue **%zu** "
+                "(bound 10000), VmHWM %ld kB, %llu bytes, %llu sequence errors | bounded, nothing "
+                "lost | %s | comm_bench: the queue fills, the flood slows down |\n",
                 peak, StatusKb("VmHWM:"), static_cast<unsigned long long>(rx.check.bytes),
-                static_cast<unsigned long long>(rx.check.errors));
+                static_cast<unsigned long long>(rx.check.errors), Verdict(held));
+}
+
+// Alternating rounds, so that a change in the machine's load hits both.
+void ReceiveRow() {
+    std::vector<double> ratios;
+    double raw = 0, comm = 0;
+    uint64_t errors = 0;
+    for (int round = 0; round < 5; ++round) {
+        raw = RawReadRate(Seconds(2));
+        uint64_t roundErrors = 0;
+        comm = CommReadRate(Seconds(2), roundErrors);
+        errors += roundErrors;
+        ratios.push_back(comm / raw);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double ratio = ratios[ratios.size() / 2];
+    std::printf("| 1 | Receive engine: TComm with a counting handler / raw poll + read(2048) loop | "
+                "**%.0f%%** (rounds %.0f%% to %.0f%%; last %.0f / %.0f MB/s), %llu sequence errors | "
+                ">= 70%% | %s | comm_bench: a thread floods a pty with a 00..FF counter; "
+                "5 alternating 2 s rounds, median |\n",
+                100 * ratio, 100 * ratios.front(), 100 * ratios.back(), comm / 1e6, raw / 1e6,
+                static_cast<unsigned long long>(errors), Verdict(ratio >= 0.7 && errors == 0));
 }
 
 }  // namespace
 }  // namespace quill::bench
 
-int main() {
+// With the argument "receive", only the first row (for profiling).
+int main(int argc, char** argv) {
     using namespace quill::bench;
-    const Seconds run(3);
-    const double raw = RawReadRate(run);
-    uint64_t errors = 0;
-    const double comm = CommReadRate(run, errors);
-    std::printf("| figure | measured | target |\n|---|---|---|\n");
-    std::printf("| receive rate, TComm / raw read loop | %.1f%% (%.1f MB/s / %.1f MB/s), %llu sequence errors | >= 70%% |\n",
-                100 * comm / raw, comm / 1e6, raw / 1e6, static_cast<unsigned long long>(errors));
-    std::printf("| latency after a burst, over the 100 ms interval (median of 15) | %.2f ms | <= 5 ms |\n",
-                LatencyOverIntervalMs());
-    std::printf("| context switches while open and idle on a pty, 10 s | %ld | 0 |\n",
-                IdleWakeups(Seconds(10)));
-    SlowWindow(run);
+    ReceiveRow();
+    if (argc > 1 && std::string(argv[1]) == "receive") return 0;
+    const double over = LatencyOverIntervalMs();
+    std::printf("| 4 | Latency from the last byte of a 10-byte burst to OnReceiveData, less the 100 ms "
+                "interval | **%+.2f ms** (median of 15) | <= 5 ms | %s | comm_bench: TComm on a pty, "
+                "default time-outs |\n",
+                over, Verdict(over <= 5));
+    const long idle = IdleWakeups(Seconds(10));
+    std::printf("| 6a | Idle wake-ups of TComm's threads, port open on a pty | **%ld** in 10 s | 0 | %s | "
+                "comm_bench: context switches of every thread from /proc/self/task |\n",
+                idle, Verdict(idle == 0));
+    SlowWindow(Seconds(3));
     return 0;
 }

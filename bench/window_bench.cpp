@@ -69,6 +69,32 @@ void ChartFrame(benchmark::State& state) {
 }
 BENCHMARK(ChartFrame)->Arg(16)->Arg(8)->Unit(benchmark::kMicrosecond);
 
+// A whole frame on screen: the latest block drawn into the window's backing
+// store, in the chart (range(0) = 16 or 8) or the receive area (0). Kept out
+// of line so that callgrind can count it alone (--toggle-collect=*DrawFrame*).
+[[gnu::noinline]] void DrawFrame(TForm1& form1, std::vector<uint8_t>& block) {
+    block[0] = static_cast<uint8_t>(block[0] + 1);  // a new block each time
+    if (auto* chart = dynamic_cast<ChartWaveform*>(form1.Chart1.get())) {
+        chart->ShowBlock(block);
+        benchmark::DoNotOptimize(chart->SeriesPoints());
+    } else {
+        form1.Edit5.setText(QString::fromLatin1(reinterpret_cast<const char*>(block.data()), 2048));
+    }
+    // The scene's change notice, then the window's update request: the paint.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+void PaintedFrame(benchmark::State& state) {
+    TForm2 form2;
+    TForm1 form1(form2, MakeChart(static_cast<int>(state.range(0))));
+    form1.show();
+    QCoreApplication::processEvents();
+    std::vector<uint8_t> block = Block();
+    for (auto _ : state) DrawFrame(form1, block);
+}
+BENCHMARK(PaintedFrame)->Arg(16)->Arg(8)->Arg(0)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -20,17 +20,15 @@ NotifyQueue::~NotifyQueue() { Close(); }
 PostResult NotifyQueue::Post(Notification entry, const StopEvent* stop) {
     for (;;) {
         bool posted = false;
+        bool wasEmpty = false;
         Waker wake;
         {
             std::lock_guard lock(mutex_);
             if (closed_) return PostResult::Gone;
             if (entries_.size() < capacity_) {
-                const bool wasEmpty = entries_.empty();
+                wasEmpty = entries_.empty();
                 entries_.push_back(std::move(entry));
-                if (wasEmpty) {
-                    pending_.notify_all();
-                    wake = waker_;
-                }
+                if (wasEmpty) wake = waker_;
                 posted = true;
             } else if (roomOpen_) {
                 // Full: arm the wait. A drain that fails leaves the wait
@@ -39,6 +37,8 @@ PostResult NotifyQueue::Post(Notification entry, const StopEvent* stop) {
             }
         }
         if (posted) {
+            // After unlocking, so that the woken thread does not block on the lock.
+            if (wasEmpty) pending_.notify_all();
             if (wake) (*wake)();
             return PostResult::Posted;
         }

@@ -1,5 +1,7 @@
 #include "comm/parmrk.h"
 
+#include <cstring>
+
 namespace quill::comm {
 
 // With PARMRK the line discipline sends a data byte 0xFF as \377\377 and a
@@ -7,6 +9,12 @@ namespace quill::comm {
 // \377\0 X. A mark already begun is finished even after PARMRK is switched
 // off, since the kernel escaped it before the switch.
 size_t InputDecoder::Decode(std::span<const uint8_t> raw, const InputMode& mode, uint8_t* out) {
+    // The usual line: nothing to decode, and a byte-wise pass would cost
+    // more than the read itself.
+    if (state_ == State::Plain && !mode.parmrk && !mode.ignoreNull) {
+        if (!raw.empty()) std::memcpy(out, raw.data(), raw.size());
+        return raw.size();
+    }
     size_t n = 0;
     const auto emit = [&](uint8_t byte) {
         if (byte == 0 && mode.ignoreNull) return;

@@ -1,10 +1,12 @@
-// The list and timer stand-ins behave as the handlers expect.
+// The list and timer stand-ins, and the display frame pacing, behave as the
+// handlers expect.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QTest>
 
 #include "app/combo_box.h"
+#include "app/frame_pacer.h"
 #include "app/timer.h"
 
 namespace quill::app {
@@ -52,6 +54,38 @@ TEST(TTimer, SameValueWritesChangeNothingAndNewOnesRestart) {
     timer.OnTimer = [&] { ++ticks; };
     timer.SetInterval(10);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 5000));  // repeats while on
+}
+
+TEST(FramePacer, DrawsALoneRequestAtOnceAndTheRestOncePerFrame) {
+    struct Case {
+        int requests;
+        int drawnAtOnce;
+        bool waiting;
+    } cases[] = {
+        {1, 1, false},
+        {2, 1, true},
+        {50, 1, true},  // however many come within the frame
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.requests);
+        int drawn = 0;
+        FramePacer pacer([&] { ++drawn; }, std::chrono::hours(1));
+        for (int i = 0; i < c.requests; ++i) pacer.Request();
+        EXPECT_EQ(drawn, c.drawnAtOnce);
+        EXPECT_EQ(pacer.Pending(), c.waiting);
+    }
+}
+
+TEST(FramePacer, AWaitingRequestIsDrawnWithTheLatestWhenTheFrameIsUp) {
+    int latest = 0;
+    int drawnValue = -1;
+    FramePacer pacer([&] { drawnValue = latest; }, std::chrono::milliseconds(20));
+    for (int i = 1; i <= 3; ++i) {
+        latest = i;
+        pacer.Request();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pacer.Pending(); }, 5000));
+    EXPECT_EQ(drawnValue, 3);
 }
 
 }  // namespace

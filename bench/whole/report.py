@@ -1,0 +1,121 @@
+"""Runs every benchmark and writes BENCHMARKS.md: one Markdown table, each
+row a figure, its target, whether it is met and how it was measured.
+Usage: report.py BUILD_DIR OUTPUT_FILE"""
+import datetime
+import json
+import os
+import platform
+import statistics
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from procs import Processes  # noqa: E402
+from runs import Bench  # noqa: E402
+import rows  # noqa: E402
+
+PROGRAMS = ["quillmont16", "quillmont8", "quillmontlite"]
+PEERS = ["picocom", "tio"]
+# BENCH_QUICK=1 shortens every run, to try the harness out.
+QUICK = os.environ.get("BENCH_QUICK") == "1"
+FLOOD_S = 2 if QUICK else 5
+PACED_S = 2 if QUICK else 6
+MEMORY_FLOOD_S = 5 if QUICK else 60
+
+
+def log(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+def machine():
+    model = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo")
+                  if line.startswith("model name")), platform.processor())
+    load = open("/proc/loadavg").read().split()[:3]
+    return (f"{model}, {os.cpu_count()} cores, Linux {platform.release()}, "
+            f"{datetime.date.today().isoformat()}; load average at the start "
+            f"{' / '.join(load)} (the machine is shared: every figure that matters is a ratio "
+            f"to a reference measured in the same run)")
+
+
+def comm_rows(build):
+    log("comm_bench: receive engine, latency, idle threads, slow window")
+    out = subprocess.run([os.path.join(build, "bench", "comm_bench")], check=True,
+                         capture_output=True, text=True).stdout
+    return [line for line in out.splitlines() if line.startswith("|")]
+
+
+def calc_results(build):
+    log("calc_bench: X ^ Y")
+    out = subprocess.run([os.path.join(build, "bench", "calc_bench"), "--benchmark_format=json"],
+                         check=True, capture_output=True, text=True).stdout
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    return {b["name"].split("/")[1]: b["real_time"] * scale[b["time_unit"]]
+            for b in json.loads(out)["benchmarks"]}
+
+
+def whole_program(bench):
+    r = {}
+    log("raw loop on the virtual port's flood")
+    raw = [bench.flood_reader("raw", FLOOD_S)["rate"]]
+    for program in PROGRAMS:
+        for hex_mode in (False, True):
+            log(f"{program} {'hex' if hex_mode else 'characters'} under the flood")
+            r[(program, hex_mode)] = bench.flood_program(program, hex_mode, FLOOD_S)
+    for peer in PEERS:
+        log(f"{peer} under the flood")
+        r[peer] = bench.flood_reader(peer, FLOOD_S)
+    raw.append(bench.flood_reader("raw", FLOOD_S)["rate"])
+    r["raw"] = statistics.mean(raw)
+    r["raw_each"] = raw
+    return r
+
+
+def paced(bench):
+    r = {}
+    for rate in (1_000_000, 100_000):
+        for reader in PROGRAMS + PEERS:
+            log(f"{reader} at {rate} bytes/s")
+            r[(reader, rate)] = bench.paced_cpu(reader, rate, PACED_S)
+        for peer in PEERS:
+            log(f"{peer} in xterm at {rate} bytes/s")
+            r[(peer, rate, "xterm")] = bench.paced_cpu(peer, rate, PACED_S, in_xterm=True)
+    return r
+
+
+def main():
+    build, output = sys.argv[1], sys.argv[2]
+    started = machine()
+    table = comm_rows(build)
+    calc = calc_results(build)
+    with tempfile.TemporaryDirectory() as workdir:
+        procs = Processes(workdir)
+        try:
+            bench = Bench(procs, build, workdir)
+            flood = whole_program(bench)
+            cpu = paced(bench)
+            log("sending 2048 bytes")
+            send = {p: bench.send_times(p, 5) for p in PROGRAMS}
+            log("idle with the port open")
+            idle = {p: bench.idle_wakeups(p, 10) for p in PROGRAMS}
+            log("start-up")
+            startup = {p: [bench.startup_ms(p) for _ in range(5)] for p in PROGRAMS}
+            log(f"quillmont16 under a {MEMORY_FLOOD_S} s flood")
+            memory = bench.flood_program("quillmont16", False, MEMORY_FLOOD_S, clicks_every=1.0)
+        finally:
+            procs.stop_all()
+    table += rows.whole_program(flood)
+    table += rows.cpu_per_mb(cpu)
+    table += rows.sending(send)
+    table += rows.idle(idle)
+    table += rows.startup(startup)
+    table += rows.power(calc)
+    table += rows.memory(memory, flood["raw"], MEMORY_FLOOD_S)
+    table.sort(key=lambda line: rows.order(line))
+    with open(output, "w") as f:
+        f.write(rows.document(started, table))
+    log(f"wrote {output}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,169 @@
+"""The rows of BENCHMARKS.md, built from the measured numbers."""
+import re
+import statistics
+
+PEERS = ["picocom", "tio"]
+PROGRAMS = ["quillmont16", "quillmont8", "quillmontlite"]
+FULL_QUEUE_MB = 10000 * 2048 / 2**20  # blocks a full notification queue holds
+
+HEADER = ("| # | figure | measured | target | verdict | how measured |\n"
+          "|---|---|---|---|---|---|\n")
+
+
+def row(number, figure, measured, target, met, how):
+    verdict = {True: "met", False: "**missed**", None: "reported"}.get(met, met)
+    return f"| {number} | {figure} | {measured} | {target} | {verdict} | {how} |"
+
+
+def order(line):
+    m = re.match(r"\| (\d+)(\w?) \|", line)
+    return (int(m.group(1)), m.group(2)) if m else (99, "")
+
+
+def mb(rate):
+    return f"{rate / 1e6:.1f}"
+
+
+def whole_program(f):
+    raw, out = f["raw"], []
+    for program in PROGRAMS:
+        for hex_mode in (False, True):
+            r = f[(program, hex_mode)]
+            ratio = r["rate"] / raw
+            grow = (r["hwm"] - r["rss_before"]) / 1024
+            ahead = all(r["rate"] > f[p]["rate"] for p in PEERS)
+            met = ratio >= 0.5 and ahead and r["click_worst"] <= 100 and grow < FULL_QUEUE_MB
+            peers = ", ".join(f"×{r['rate'] / f[p]['rate']:.1f} {p}" for p in PEERS)
+            out.append(row(
+                2, f"`{program}`, {'hex' if hex_mode else 'character'} mode: bytes/s taken "
+                   "from the flood / raw loop",
+                f"**{ratio:.0%}** ({mb(r['rate'])} of {mb(raw)} MB/s); {peers}; a click answered "
+                f"in ≤ **{r['click_worst']:.1f} ms** (median {r['click_median']:.1f}, "
+                f"{r['clicks']} clicks); memory +{grow:.1f} MB, so the queue never reached its "
+                f"bound (a full one holds {FULL_QUEUE_MB:.0f} MB); CPU {r['cpu']:.0%} of a core",
+                ">= 50%, ahead of both peers, click <= 100 ms", met,
+                "the real program under Xvfb, port opened with a click; bytes/s from the "
+                "virtual port's `wchar` (/proc/PID/io) over 5 s; every 0.5 s a Send Data "
+                "click (XTEST), timed until the port reads its bytes"))
+    peers = "; ".join(f"{p} **{f[p]['rate'] / raw:.1%}** ({mb(f[p]['rate'])} MB/s, CPU "
+                      f"{f[p]['cpu']:.0%})" for p in PEERS)
+    out.append(row(2, "Peers reading the same flood into a log file, / raw loop",
+                   f"{peers}; raw loop {' and '.join(mb(x) for x in f['raw_each'])} MB/s "
+                   "(before and after; their mean is the reference)", "reference", None,
+                   "`picocom --logfile`, `tio --log` on a pty of their own drained by `cat`; "
+                   "`raw_reader` is a poll + read(2048) loop"))
+    return out
+
+
+def cpu_per_mb(c):
+    out = []
+    for rate, label in ((1_000_000, "1 MB/s"), (100_000, "100 kB/s")):
+        alone = {p: c[(p, rate)]["reader"] for p in PEERS}
+        chain = {p: sum(c[(p, rate, "xterm")].values()) for p in PEERS}
+        best_alone, best_chain = min(alone.values()), min(chain.values())
+        for program in PROGRAMS:
+            own = c[(program, rate)]["reader"]
+            total = own + c[(program, rate)]["x"]
+            below_alone, below_chain = own < best_alone, total < best_chain
+            met = True if below_alone and below_chain else \
+                "met with the display counted, missed against the peer alone" if below_chain \
+                else False
+            out.append(row(
+                3, f"`{program}` CPU per MB at {label}",
+                f"**{own:.0f} ms/MB** = ×{own / best_alone:.2f} the best peer alone; with the "
+                f"X server {total:.0f} ms/MB = ×{total / best_chain:.2f} the best peer shown in "
+                "xterm", "below the peers'", met,
+                "the pty fed every 10 ms from the harness; CPU of every thread from "
+                "/proc/PID/task/*/schedstat over 6 s, divided by the bytes fed"))
+        peers = "; ".join(
+            f"{p}: alone {alone[p]:.0f}, in xterm {chain[p]:.0f} (peer "
+            f"{c[(p, rate, 'xterm')]['reader']:.0f} + xterm "
+            f"{c[(p, rate, 'xterm')]['terminal']:.0f} + X {c[(p, rate, 'xterm')]['x']:.0f})"
+            for p in PEERS)
+        out.append(row(3, f"Peers' CPU per MB at {label}", peers + " ms/MB", "reference", None,
+                       "alone: the peer's terminal is a pty drained by `cat`; in xterm: "
+                       "what a user sees, the peer inside xterm on the same X server"))
+    return out
+
+
+def sending(send):
+    worst = max(max(t) for t in send.values())
+    text = "; ".join(f"{p} median **{statistics.median(t):.1f} ms**, worst {max(t):.1f}"
+                     for p, t in send.items())
+    return [row(5, "Send Data click to the last of 2048 bytes read at the peer", text,
+                "< 50 ms", worst < 50,
+                "2048 characters in the send area, 5 clicks (XTEST) per program; the harness "
+                "holds the pty's other end and times the 2048th byte")]
+
+
+def idle(wakeups):
+    text = "; ".join(f"{p} **{w:.1f}**/s" for p, w in wakeups.items())
+    return [row(6, "Idle wake-ups of the whole program, port open, no traffic (pty)", text,
+                "0 on a pty", all(w == 0 for w in wakeups.values()),
+                "context switches of every thread (/proc/PID/task/*/status) over 10 s, after "
+                "2 s to settle"),
+            row("6b", "Idle wake-ups on a real UART", "not measured: this machine has no UART",
+                "<= the status tick", None,
+                "on a UART the receiving thread reads the error counters and modem lines every "
+                "100 ms (10 wake-ups/s) and nothing else; a pty has neither, so it is not watched")]
+
+
+def startup(times):
+    worst = max(max(t) for t in times.values())
+    text = "; ".join(f"{p} median **{statistics.median(t):.0f} ms**, worst {max(t):.0f}"
+                     for p, t in times.items())
+    return [row(7, "Start-up to the first painted frame", text, "< 300 ms", worst < 300,
+                "5 starts per program under Xvfb: from exec to the first time the window's "
+                "background and an edit field have their colours (XGetImage every 2 ms)")]
+
+
+def power(ms):
+    worst = ms["just_below_one"]
+    return [row(8, "X ^ Y with the exponent 2147483647",
+                f"base 0.9999999999999999: **{worst / 1000:.2f} s** (the worst case, no early "
+                f"exit); base 0.5: {ms['half'] * 1000:.1f} µs; base -1: {ms['minus_one'] * 1000:.2f} µs "
+                f"(×{worst / ms['half']:.0e} faster)",
+                "report", None, "calc_bench (Google Benchmark); 0.5 reaches 0 and stops, -1 "
+                "is exact, the base just below 1 needs every multiplication")]
+
+
+def memory(m, raw, seconds):
+    samples = m["rss"]
+    half = samples[len(samples) // 2:]
+    steady = statistics.median(half) / 1024
+    growth = (samples[-1] - half[0]) / 1024
+    ok = abs(growth) < 2 and (m["hwm"] - m["rss_before"]) / 1024 < FULL_QUEUE_MB
+    return [row(9, f"`quillmont16` resident memory under a {seconds} s flood",
+                f"peak **{m['hwm'] / 1024:.1f} MB**, steady **{steady:.1f} MB** (before opening "
+                f"{m['rss_before'] / 1024:.1f} MB), {growth:+.1f} MB over the second half; "
+                f"{m['rate'] / raw:.0%} of the raw loop's rate; clicks answered in ≤ "
+                f"{m['click_worst']:.1f} ms", "bounded, no growth", ok,
+                "VmRSS every second, VmHWM at the end (/proc/PID/status)")]
+
+
+NOTES = {
+    1: "Row 1: the flooding thread, the kernel's pty worker, TComm's receiving thread and the "
+       "thread that takes the events share two cores; the raw loop has one thread fewer. Single "
+       "rounds swing with the load of the shared machine, so rounds alternate and the median "
+       "counts.",
+    3: "Row 3: Quillmont draws what it receives, a peer alone only writes it to a terminal that "
+       "nobody draws (`cat`). At 100 kB/s a block arrives every 20 ms and the window redraws at "
+       "most 25 times a second; each frame costs about a millisecond inside Qt: Qt Charts "
+       "recomputes the series' outline with QPainterPathStroker on every replacement "
+       "(LineChartItem::updateGeometry, about a third of a chart frame) and rasterises 1023 "
+       "segments, and QLineEdit shapes the whole text of `Edit5` on setText and again on paint "
+       "(callgrind, `window_bench` PaintedFrame: about 3.6 M instructions per chart frame, "
+       "8.5 M per 2048-character `Edit5` frame). Counted with the display on both sides "
+       "(Quillmont and the X server against the peer, xterm and the X server), every program "
+       "is below both peers.",
+}
+
+
+def document(machine, table):
+    notes = [text for number, text in NOTES.items()
+             if any(order(line)[0] == number and "missed" in line for line in table)]
+    return ("# Benchmarks\n\n"
+            "Produced by `bench/run_all.sh`, which builds a Release tree and runs every "
+            "benchmark. Targets missed are explained in the notes below the table.\n\n"
+            f"Machine: {machine}.\n\n" + HEADER + "\n".join(table) + "\n"
+            + ("\n## Notes\n\n" + "\n\n".join(notes) + "\n" if notes else ""))

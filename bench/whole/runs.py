@@ -1,0 +1,160 @@
+"""One measurement each: a program or a peer on a port, with the counters
+read around a fixed window of time. Each returns plain numbers."""
+import os
+import statistics
+import time
+
+from peers import Readers
+from procs import PacedPort, context_switches, cpu_ns, status_kb, wait_until
+from x11 import Screen
+
+
+class Bench(Readers):
+    def __init__(self, procs, build, workdir):
+        super().__init__(procs, build, workdir)
+        self.xvfb, self.display = procs.start_xvfb()
+        self.screen = Screen(self.display)
+
+    def path(self, program):
+        return os.path.join(self.build, "app", program)
+
+    # The programs.
+
+    def launch(self, program, ports):
+        """Starts a program; returns it, its window and the ms to its first frame."""
+        env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
+                   QUILLMONT_PORTS=ports, XDG_RUNTIME_DIR=self.workdir)
+        env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+        start = time.monotonic()
+        process = self.procs.start([self.path(program)], env=env, log=program + ".log")
+        window = wait_until(self.screen.main_window, "the main window")
+        wait_until(lambda: self.screen.painted(window), "the first frame")
+        return process, window, (time.monotonic() - start) * 1000
+
+    def open_port(self, window, hex_mode=False, send_text="5a"):
+        s = self.screen
+        s.click(window, "Edit4")
+        s.type(window, send_text)
+        s.click(window, "Button10")
+        s.click_ok(wait_until(s.notice, "the notice that the port is open"))
+        wait_until(lambda: not s.notice(), "the notice to close")
+        if hex_mode:
+            s.click(window, "Button6")
+
+    def quit(self, process):
+        self.procs.stop(process)
+
+    def flood_program(self, program, hex_mode, seconds, clicks_every=0.5):
+        """Bytes per second a program takes from the flood, its CPU share, how
+        long each Send Data click takes to reach the port, and its memory."""
+        ports = self.ports()
+        port = self.vport("flood", ports)
+        process, window, _ = self.launch(program, ports)
+        rss_before = status_kb(process.pid, "VmRSS")
+        self.open_port(window, hex_mode)
+        time.sleep(1.0)
+        written, cpu, x_cpu = port.written(), cpu_ns(process.pid), cpu_ns(self.xvfb.pid)
+        start = time.monotonic()
+        clicks, rss = [], []
+        while time.monotonic() - start < seconds:
+            clicked = self.screen.click(window, "Button12")
+            answered = port.wait_report(clicked, timeout=2.0)
+            clicks.append((answered - clicked) * 1000 if answered else float("inf"))
+            rss.append(status_kb(process.pid, "VmRSS"))
+            time.sleep(clicks_every)
+        elapsed = time.monotonic() - start
+        result = {
+            "rate": (port.written() - written) / elapsed,
+            "cpu": (cpu_ns(process.pid) - cpu) / 1e9 / elapsed,
+            "x_cpu": (cpu_ns(self.xvfb.pid) - x_cpu) / 1e9 / elapsed,
+            "click_median": statistics.median(clicks),
+            "click_worst": max(clicks),
+            "clicks": len(clicks),
+            "click_list": clicks,
+            "rss_before": rss_before,
+            "rss": rss,
+            "hwm": status_kb(process.pid, "VmHWM"),
+        }
+        self.quit(process)
+        self.procs.stop(port.process)
+        return result
+
+    # A steady stream well below what any reader can take.
+
+    def paced_cpu(self, reader, rate, seconds, in_xterm=False):
+        """CPU milliseconds per MB received at `rate` bytes per second: of the
+        reader, of the terminal emulator showing a peer's output (in_xterm),
+        and of the X server."""
+        ports = self.ports()
+        port = PacedPort(ports)
+        stop, pids = [], {}
+        try:
+            if reader.startswith("quillmont"):
+                process, window, _ = self.launch(reader, ports)
+                stop.append(process)
+                self.open_port(window)
+                self.screen.move_away()
+                pids["reader"] = process.pid
+            elif in_xterm:
+                term, peer = self._xterm(self.peer_args(reader, port.device))
+                stop.append(term)
+                pids["reader"], pids["terminal"] = peer, term.pid
+            else:
+                process, drain = self._terminal(self.peer_args(reader, port.device))
+                stop += [process, drain]
+                pids["reader"] = process.pid
+            pids["x"] = self.xvfb.pid
+            port.feed(rate)
+            time.sleep(1.0)
+            sent = port.sent
+            before = {k: cpu_ns(pid) for k, pid in pids.items()}
+            time.sleep(seconds)
+            mb = (port.sent - sent) / 1e6
+            result = {k: (cpu_ns(pid) - before[k]) / 1e6 / mb for k, pid in pids.items()}
+            result.setdefault("terminal", 0.0)
+            return result
+        finally:
+            for p in stop:
+                self.procs.stop(p)
+            port.close()
+            self._drop_log(reader)
+
+    def send_times(self, program, repeats, count=2048):
+        """Ms from the Send Data click to the last of `count` bytes at the peer."""
+        ports = self.ports()
+        port = PacedPort(ports)
+        process, window, _ = self.launch(program, ports)
+        try:
+            self.open_port(window, send_text="a" * count)
+            times = []
+            for _ in range(repeats):
+                clicked = self.screen.click(window, "Button12")
+                done = port.read_exactly(count, timeout=10)
+                times.append((done - clicked) * 1000 if done else float("inf"))
+                time.sleep(0.2)
+            return times
+        finally:
+            self.quit(process)
+            port.close()
+
+    def idle_wakeups(self, program, seconds):
+        """Context switches per second of every thread, port open, no traffic,
+        the pointer away from the window."""
+        ports = self.ports()
+        port = PacedPort(ports)
+        process, window, _ = self.launch(program, ports)
+        try:
+            self.open_port(window)
+            self.screen.move_away()
+            time.sleep(2.0)
+            before = context_switches(process.pid)
+            time.sleep(seconds)
+            return (context_switches(process.pid) - before) / seconds
+        finally:
+            self.quit(process)
+            port.close()
+
+    def startup_ms(self, program):
+        process, _, ms = self.launch(program, self.ports())
+        self.quit(process)
+        return ms
