@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a normal
 # build, once under ASan+UBSan, and the serial component under TSan.
-# With CI=true warnings are errors, and the fuzzers and the package check run
-# as well.
+# With CI=true warnings are errors, and the fuzzers, the programs' flood soak
+# and the package check run as well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,9 +30,14 @@ TSAN_OPTIONS="halt_on_error=1:suppressions=$PWD/tests/tsan.supp" \
 CTEST_EXCLUDE='^(programs_smoke|e2e_programs)$' \
     run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=thread -DQUILL_BUILD_BENCH=OFF
 
-# CI also fuzzes each target for a bounded time and test-installs the .deb.
+# CI also fuzzes each target for a bounded time, floods each program for a
+# minute, and test-installs the .deb.
 if [ "${CI:-}" = "true" ]; then
     scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+    echo "=== flood soak"
+    tests/e2e/run_e2e.sh --flood-soak --seconds "${SOAK_SECONDS:-60}" \
+        build/app/quillmont16 build/app/quillmont8 build/app/quillmontlite \
+        build/tools/quillmont-vport
     echo "=== package"
     scripts/check-deb.sh build
 fi

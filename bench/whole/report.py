@@ -15,6 +15,7 @@ from procs import Processes  # noqa: E402
 from runs import Bench  # noqa: E402
 import rows  # noqa: E402
 
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PROGRAMS = ["quillmont16", "quillmont8", "quillmontlite"]
 PEERS = ["picocom", "tio"]
 # BENCH_QUICK=1 shortens every run, to try the harness out.
@@ -83,6 +84,19 @@ def paced(bench):
     return r
 
 
+def flood_soak(build, workdir):
+    """The CI's flood soak, on this build, with its figures as JSON; a program
+    that failed it is missing from them."""
+    out = os.path.join(workdir, "soak.json")
+    subprocess.run([os.path.join(ROOT, "tests", "e2e", "run_e2e.sh"), "--flood-soak",
+                    "--seconds", str(MEMORY_FLOOD_S), "--json", out,
+                    *(os.path.join(build, "app", p) for p in PROGRAMS),
+                    os.path.join(build, "tools", "quillmont-vport")],
+                   stdout=sys.stderr, stderr=subprocess.DEVNULL)
+    with open(out) as f:
+        return json.load(f)
+
+
 def main():
     build, output = sys.argv[1], sys.argv[2]
     started = machine()
@@ -100,17 +114,17 @@ def main():
             idle = {p: bench.idle_wakeups(p, 10) for p in PROGRAMS}
             log("start-up")
             startup = {p: [bench.startup_ms(p) for _ in range(5)] for p in PROGRAMS}
-            log(f"quillmont16 under a {MEMORY_FLOOD_S} s flood")
-            memory = bench.flood_program("quillmont16", False, MEMORY_FLOOD_S, clicks_every=1.0)
         finally:
             procs.stop_all()
+        log(f"each program under a {MEMORY_FLOOD_S} s flood, About clicked every second")
+        soak = flood_soak(build, workdir)
     table += rows.whole_program(flood)
     table += rows.cpu_per_mb(cpu)
     table += rows.sending(send)
     table += rows.idle(idle)
     table += rows.startup(startup)
     table += rows.power(calc)
-    table += rows.memory(memory, flood["raw"], MEMORY_FLOOD_S)
+    table += rows.flood_soak(soak, flood["raw"], MEMORY_FLOOD_S)
     table.sort(key=lambda line: rows.order(line))
     with open(output, "w") as f:
         f.write(rows.document(started, table))

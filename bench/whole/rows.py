@@ -127,18 +127,29 @@ def power(ms):
                 "is exact, the base just below 1 needs every multiplication")]
 
 
-def memory(m, raw, seconds):
-    samples = m["rss"]
-    half = samples[len(samples) // 2:]
-    steady = statistics.median(half) / 1024
-    growth = (samples[-1] - half[0]) / 1024
-    ok = abs(growth) < 2 and (m["hwm"] - m["rss_before"]) / 1024 < FULL_QUEUE_MB
-    return [row(9, f"`quillmont16` resident memory under a {seconds} s flood",
-                f"peak **{m['hwm'] / 1024:.1f} MB**, steady **{steady:.1f} MB** (before opening "
-                f"{m['rss_before'] / 1024:.1f} MB), {growth:+.1f} MB over the second half; "
-                f"{m['rate'] / raw:.0%} of the raw loop's rate; clicks answered in ≤ "
-                f"{m['click_worst']:.1f} ms", "bounded, no growth", ok,
-                "VmRSS every second, VmHWM at the end (/proc/PID/status)")]
+def flood_soak(soak, raw, seconds):
+    out = []
+    for program in PROGRAMS:
+        r = soak.get(program)
+        figure = f"`{program}` under a {seconds} s flood: About clicks and resident memory"
+        target = "About answered <= 200 ms; memory flat"
+        how = ("the CI's flood soak (tests/e2e/flood_soak.py): the virtual port floods, the "
+               "port is opened through AT-SPI; every second VmRSS is read and About clicked "
+               "(a mouse click through AT-SPI), timed until the new caption reads back; "
+               "VmHWM at the end (/proc/PID/status)")
+        if r is None:
+            out.append(row(9, figure, "the soak failed; see its output", target, False, how))
+            continue
+        clicks, growth = r["click_ms"], r["growth_kb"] / 1024
+        out.append(row(
+            9, figure,
+            f"{len(clicks)} clicks answered in median {statistics.median(clicks):.1f} ms, worst "
+            f"**{max(clicks):.1f} ms**; resident peak **{r['hwm_kb'] / 1024:.1f} MB**, steady "
+            f"{r['steady_kb'] / 1024:.1f} MB (before opening "
+            f"{r['rss_before_kb'] / 1024:.1f} MB), {growth:+.1f} MB over the second half; "
+            f"{r['rate'] / raw:.0%} of the raw loop's rate",
+            target, max(clicks) <= 200 and abs(growth) < 2, how))
+    return out
 
 
 NOTES = {

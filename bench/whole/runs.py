@@ -44,7 +44,7 @@ class Bench(Readers):
     def quit(self, process):
         self.procs.stop(process)
 
-    def flood_program(self, program, hex_mode, seconds, clicks_every=0.5):
+    def flood_program(self, program, hex_mode, seconds):
         """Bytes per second a program takes from the flood, its CPU share, how
         long each Send Data click takes to reach the port, and its memory."""
         ports = self.ports()
@@ -55,13 +55,12 @@ class Bench(Readers):
         time.sleep(1.0)
         written, cpu, x_cpu = port.written(), cpu_ns(process.pid), cpu_ns(self.xvfb.pid)
         start = time.monotonic()
-        clicks, rss = [], []
+        clicks = []
         while time.monotonic() - start < seconds:
             clicked = self.screen.click(window, "Button12")
             answered = port.wait_report(clicked, timeout=2.0)
             clicks.append((answered - clicked) * 1000 if answered else float("inf"))
-            rss.append(status_kb(process.pid, "VmRSS"))
-            time.sleep(clicks_every)
+            time.sleep(0.5)
         elapsed = time.monotonic() - start
         result = {
             "rate": (port.written() - written) / elapsed,
@@ -72,7 +71,6 @@ class Bench(Readers):
             "clicks": len(clicks),
             "click_list": clicks,
             "rss_before": rss_before,
-            "rss": rss,
             "hwm": status_kb(process.pid, "VmHWM"),
         }
         self.quit(process)

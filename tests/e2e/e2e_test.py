@@ -4,14 +4,13 @@ virtual port.
 usage: e2e_test.py QUILLMONT16 QUILLMONT8 QUILLMONTLITE QUILLMONT-VPORT"""
 import os
 import signal
-import subprocess
 import sys
 import tempfile
 import unittest
 from dataclasses import dataclass
 
 from e2e_processes import Processes, die_with_parent, wait_for, wait_for_equal, wait_until
-from e2e_ui import XK_ESCAPE, XK_RETURN, Program, start_accessibility_bus
+from e2e_ui import XK_ESCAPE, XK_RETURN, Program, start_desktop
 
 
 @dataclass(frozen=True)
@@ -190,10 +189,7 @@ def main(argv):
             case = type(variant.name, (ProgramCase,), {"variant": variant, "session": session})
             suite.addTests(unittest.defaultTestLoader.loadTestsFromTestCase(case))
         try:
-            os.environ["DISPLAY"] = session.processes.start_xvfb()
-            # The accessibility bus, started on first use, sends synthetic keys to this display.
-            subprocess.run(["dbus-update-activation-environment", "DISPLAY"], check=True)
-            start_accessibility_bus()
+            start_desktop(session.processes)
             result = unittest.TextTestRunner(resultclass=CountingResult, verbosity=2).run(suite)
         finally:
             session.processes.stop_all()

@@ -1,5 +1,6 @@
 """Drives a running program through AT-SPI, the way a screen reader or a
 GUI-automation tool does, and reads its screen."""
+import os
 import re
 import subprocess
 
@@ -39,11 +40,6 @@ def _press(node):
     node.do_action(actions.index("Press"))
 
 
-def _centre(node):
-    box = node.get_extents(Atspi.CoordType.SCREEN)
-    return box.x + box.width // 2, box.y + box.height // 2
-
-
 def _app_of(pid):
     for app in _children(Atspi.get_desktop(0)):
         try:
@@ -54,9 +50,23 @@ def _app_of(pid):
     return None
 
 
-def start_accessibility_bus():
-    """Starts the buses now rather than inside the first test; fails if they cannot start."""
+def start_desktop(processes):
+    """An X server with the accessibility bus on it; sets DISPLAY. The bus is
+    started now rather than inside the first test, and fails here if it cannot."""
+    os.environ["DISPLAY"] = processes.start_xvfb()
+    # The accessibility bus, started on first use, sends synthetic keys to this display.
+    subprocess.run(["dbus-update-activation-environment", "DISPLAY"], check=True)
     Atspi.get_desktop(0).get_child_count()
+
+
+def click_at(x, y):
+    """A left click at a point of the screen, as a user makes it."""
+    Atspi.generate_mouse_event(x, y, "b1c")
+
+
+def centre(node):
+    box = node.get_extents(Atspi.CoordType.SCREEN)
+    return box.x + box.width // 2, box.y + box.height // 2
 
 
 class Program:
@@ -121,7 +131,7 @@ class Program:
         self.drop_down_ports()
         self.key(XK_END)
         wait_until(lambda: _showing(item), f"{name} shown in the open list")
-        Atspi.generate_mouse_event(*_centre(item), "b1c")
+        click_at(*centre(item))
         wait_for_equal(combo.get_name, name, "the port shown")
 
     def port_list_closed(self):

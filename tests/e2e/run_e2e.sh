@@ -2,7 +2,13 @@
 # Runs the end-to-end tests on a private session bus; the accessibility bus
 # starts through it on first use. Debian's python3: it has the AT-SPI bindings.
 # usage: run_e2e.sh QUILLMONT16 QUILLMONT8 QUILLMONTLITE QUILLMONT-VPORT
+#        run_e2e.sh --flood-soak [--seconds N] [--json FILE] (the same four)
 set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
+script=e2e_test.py
+if [ "${1:-}" = "--flood-soak" ]; then
+    script=flood_soak.py
+    shift
+fi
 export PYTHONDONTWRITEBYTECODE=1  # nothing written into the source tree
-exec dbus-run-session -- /usr/bin/python3 "$here/e2e_test.py" "$@"
+exec dbus-run-session -- /usr/bin/python3 "$here/$script" "$@"
