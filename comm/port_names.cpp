@@ -10,26 +10,6 @@ namespace quill::comm {
 
 namespace {
 
-// Numbers above this can't be a port anyone means.
-constexpr int kMaxComNumber = 9999;
-
-// The n of "COMn" (any case), n >= 1 written without leading zeros.
-std::optional<int> ComNumber(std::string_view name) {
-    if (name.size() < 4 || name.size() > 7) return std::nullopt;
-    for (size_t i = 0; i < 3; ++i) {
-        if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i]) return std::nullopt;
-    }
-    const std::string_view digits = name.substr(3);
-    if (digits[0] == '0') return std::nullopt;
-    int n = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + (c - '0');
-    }
-    if (n > kMaxComNumber) return std::nullopt;
-    return n;
-}
-
 // "ttyUSB12" -> ("ttyUSB", 12); no trailing digits -> number -1.
 std::pair<std::string_view, long> SplitNumber(std::string_view name) {
     size_t end = name.size();
@@ -83,6 +63,24 @@ std::string Lower(std::string text) {
 }
 
 }  // namespace
+
+std::optional<int> ComNumber(std::string_view name) {
+    // Numbers above this can't be a port anyone means.
+    constexpr int kMaxComNumber = 9999;
+    if (name.size() < 4 || name.size() > 7) return std::nullopt;
+    for (size_t i = 0; i < 3; ++i) {
+        if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i]) return std::nullopt;
+    }
+    const std::string_view digits = name.substr(3);
+    if (digits[0] == '0') return std::nullopt;
+    int n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    if (n > kMaxComNumber) return std::nullopt;
+    return n;
+}
 
 std::map<int, std::string> PortMap(const PortTree& tree) {
     std::map<int, std::string> ports;

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quill::comm {
@@ -31,6 +33,10 @@ struct PortTree {
     std::vector<TtyDevice> ttys;
     std::string devDir = "/dev";
 };
+
+// The n of "COMn" in any case, n from 1 to 9999 written without leading
+// zeros; nothing for any other name.
+std::optional<int> ComNumber(std::string_view name);
 
 // COM number -> device path, for every name the tree gives a meaning to.
 std::map<int, std::string> PortMap(const PortTree& tree);

@@ -195,16 +195,10 @@ bool TReadThread::ForwardBlock(size_t count) {
 }
 
 bool TReadThread::Notify(Notification entry) {
-    switch (notifyWindow_.Post(std::move(entry), &stopEvent_)) {
-        case PostResult::Posted:
-            return true;
-        case PostResult::Stopped:
-            return false;
-        case PostResult::Gone:
-            SendHangupRequest();
-            return false;
-    }
-    return false;
+    // A window that is gone can't take anything more: ask for a hang-up.
+    const PostResult result = notifyWindow_.Post(std::move(entry), &stopEvent_);
+    if (result == PostResult::Gone) SendHangupRequest();
+    return result == PostResult::Posted;
 }
 
 void TReadThread::SendHangupRequest() {

@@ -122,16 +122,10 @@ TWriteThread::WriteOutcome TWriteThread::WriteOnce(const uint8_t* data, size_t c
 }
 
 bool TWriteThread::Notify(uint32_t number) {
-    switch (notifyWindow_.Post(Notification{number, 0, 0, {}}, &stopEvent_)) {
-        case PostResult::Posted:
-            return true;
-        case PostResult::Stopped:
-            return false;
-        case PostResult::Gone:
-            SendHangupRequest();
-            return false;
-    }
-    return false;
+    // A window that is gone can't take anything more: ask for a hang-up.
+    const PostResult result = notifyWindow_.Post(Notification{number, 0, 0, {}}, &stopEvent_);
+    if (result == PostResult::Gone) SendHangupRequest();
+    return result == PostResult::Posted;
 }
 
 void TWriteThread::SendHangupRequest() {

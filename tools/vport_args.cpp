@@ -1,14 +1,14 @@
 #include "tools/vport_args.h"
 
 #include <array>
-#include <cctype>
 #include <optional>
+#include <string>
 #include <utility>
+
+#include "comm/port_names.h"
 
 namespace quill::vport {
 namespace {
-
-constexpr int kMaxComNumber = 9999;
 
 constexpr std::array<std::pair<std::string_view, Mode>, 5> kModes = {{
     {"echo", Mode::Echo},
@@ -25,22 +25,12 @@ std::optional<Mode> ModeNamed(std::string_view name) {
     return std::nullopt;
 }
 
-// "COMn" in any case, n from 1 without leading zeros, given back as "COMn".
-// The name becomes a file name, so nothing else may get through.
+// "COMn" in any case, given back as "COMn". The name becomes a file name, so
+// nothing else may get through.
 std::optional<std::string> PortName(std::string_view name) {
-    if (name.size() < 4 || name.size() > 7) return std::nullopt;
-    for (size_t i = 0; i < 3; ++i) {
-        if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i]) return std::nullopt;
-    }
-    const std::string_view digits = name.substr(3);
-    if (digits[0] == '0') return std::nullopt;
-    int n = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + (c - '0');
-    }
-    if (n > kMaxComNumber) return std::nullopt;
-    return "COM" + std::string(digits);
+    const std::optional<int> n = comm::ComNumber(name);
+    if (!n) return std::nullopt;
+    return "COM" + std::to_string(*n);
 }
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }

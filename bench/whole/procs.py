@@ -1,22 +1,19 @@
 """Processes of a whole-program run and the /proc counters read from them.
 Every process started here dies with the harness and is stopped by
 Processes.stop_all."""
-import ctypes
 import glob
 import os
 import select
-import signal
 import subprocess
+import sys
 import threading
 import time
 import tty
 
-_libc = ctypes.CDLL(None, use_errno=True)
-_PR_SET_PDEATHSIG = 1
-
-
-def _die_with_parent():
-    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+# Starting and stopping processes is the end-to-end tests' own.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
+                                "e2e"))
+import e2e_processes  # noqa: E402
 
 
 def wait_until(condition, what, timeout=20.0, interval=0.002):
@@ -30,53 +27,10 @@ def wait_until(condition, what, timeout=20.0, interval=0.002):
         time.sleep(interval)
 
 
-class Processes:
-    def __init__(self, workdir):
-        self.workdir = workdir
-        self._running = []
-
-    def start(self, args, log=None, **kwargs):
-        out = open(os.path.join(self.workdir, log), "ab") if log else subprocess.DEVNULL
-        kwargs.setdefault("stdin", subprocess.DEVNULL)
-        kwargs.setdefault("stdout", out)
-        kwargs.setdefault("stderr", out)
-        try:
-            process = subprocess.Popen(args, preexec_fn=_die_with_parent, **kwargs)
-        finally:
-            if log:
-                out.close()
-        self._running.append(process)
-        return process
-
-    def stop(self, process):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-        if process in self._running:
-            self._running.remove(process)
-
-    def stop_all(self):
-        for process in reversed(list(self._running)):
-            self.stop(process)
-
+class Processes(e2e_processes.Processes):
     def start_xvfb(self):
-        """Xvfb on a display it picks, black root; returns it and ":N"."""
-        read_end, write_end = os.pipe()
-        try:
-            process = self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                        "-nolisten", "tcp", "-noreset", "-br"], log="xvfb.log",
-                       pass_fds=(write_end,))
-        finally:
-            os.close(write_end)
-        with os.fdopen(read_end, "rb") as numbers:
-            ready, _, _ = select.select([numbers], [], [], 30)
-            if not ready:
-                raise RuntimeError("Xvfb reported no display")
-            return process, ":" + numbers.readline().decode().strip()
+        """Xvfb with a black root."""
+        return super().start_xvfb("-br")
 
 
 class VirtualPort:

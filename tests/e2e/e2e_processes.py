@@ -79,15 +79,18 @@ class Processes:
         self.workdir = workdir
         self._running = []
 
-    def start(self, args, env=None, stdout=None, log_name=None, pass_fds=()):
-        log = open(os.path.join(self.workdir, log_name), "wb") if log_name else subprocess.DEVNULL
+    def start(self, args, log=None, **kwargs):
+        """Popen with no input, dying with this process; what it prints goes
+        to the log named in the working directory unless redirected."""
+        out = open(os.path.join(self.workdir, log), "wb") if log else subprocess.DEVNULL
+        kwargs.setdefault("stdin", subprocess.DEVNULL)
+        kwargs.setdefault("stdout", out)
+        kwargs.setdefault("stderr", out)
         try:
-            process = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL,
-                                       stdout=stdout or log, stderr=log, pass_fds=pass_fds,
-                                       preexec_fn=die_with_parent)
+            process = subprocess.Popen(args, preexec_fn=die_with_parent, **kwargs)
         finally:
-            if log_name:
-                log.close()
+            if log:
+                out.close()
         self._running.append(process)
         return process
 
@@ -106,28 +109,28 @@ class Processes:
         for process in reversed(list(self._running)):
             self.stop(process)
 
-    def start_xvfb(self):
-        """Starts Xvfb on a display it picks itself; returns ":N"."""
+    def start_xvfb(self, *options):
+        """Starts Xvfb on a display it picks itself; returns it and ":N"."""
         read_end, write_end = os.pipe()
         with os.fdopen(read_end, "rb") as numbers:
             try:
-                self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                            "-nolisten", "tcp", "-noreset"], log_name="xvfb.log",
-                           pass_fds=(write_end,))
+                process = self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                      "1024x768x24", "-nolisten", "tcp", "-noreset", *options],
+                                     log="xvfb.log", pass_fds=(write_end,))
             finally:
                 os.close(write_end)
             number = _read_line(numbers, 30, "Xvfb to report its display").strip()
-        return ":" + number.decode()
+        return process, ":" + number.decode()
 
     def start_vport(self, vport, mode, directory):
         process = self.start([vport, "--mode", mode, "--dir", directory],
-                             stdout=subprocess.PIPE, log_name=f"vport-{mode}.log")
+                             stdout=subprocess.PIPE, log=f"vport-{mode}.log")
         return VirtualPort(process)
 
     def start_program(self, path, ports_dir):
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                    QUILLMONT_PORTS=ports_dir, XDG_RUNTIME_DIR=self.workdir)
-        return self.start([path], env=env, log_name=os.path.basename(path) + ".log")
+        return self.start([path], env=env, log=os.path.basename(path) + ".log")
 
     def log(self, name):
         try:

@@ -53,7 +53,7 @@ def _app_of(pid):
 def start_desktop(processes):
     """An X server with the accessibility bus on it; sets DISPLAY. The bus is
     started now rather than inside the first test, and fails here if it cannot."""
-    os.environ["DISPLAY"] = processes.start_xvfb()
+    _, os.environ["DISPLAY"] = processes.start_xvfb()
     # The accessibility bus, started on first use, sends synthetic keys to this display.
     subprocess.run(["dbus-update-activation-environment", "DISPLAY"], check=True)
     Atspi.get_desktop(0).get_child_count()
