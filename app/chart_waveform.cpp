@@ -44,7 +44,9 @@ std::unique_ptr<QChart> ChartWaveform::BuildChart() {
 }
 
 void ChartWaveform::ShowBlock(std::span<const uint8_t> block) {
-    pending_ = WaveSamples(variant_, block);
+    // Only the latest block is drawn: converting it waits for the frame, and
+    // assign() keeps the vector's memory from block to block.
+    pending_.assign(block.begin(), block.end());
     dirty_ = true;
     frame_.Request();
 }
@@ -62,13 +64,14 @@ QList<QPointF> ChartWaveform::SeriesPoints() {
 void ChartWaveform::Redraw() {
     if (!dirty_) return;
     dirty_ = false;
+    const std::vector<int32_t> samples = WaveSamples(variant_, pending_);
     QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(pending_.size()));
-    for (size_t i = 0; i < pending_.size(); ++i)
-        points.append(QPointF(static_cast<qreal>(i), pending_[i]));
+    points.reserve(static_cast<qsizetype>(samples.size()));
+    for (size_t i = 0; i < samples.size(); ++i)
+        points.append(QPointF(static_cast<qreal>(i), samples[i]));
     // The bottom axis spans the points present. Setting the range it already
     // has would lay the axis out again.
-    const qreal last = std::max<qreal>(1, static_cast<qreal>(pending_.size()) - 1);
+    const qreal last = std::max<qreal>(1, static_cast<qreal>(samples.size()) - 1);
     if (bottomAxis_->min() != 0 || bottomAxis_->max() != last) bottomAxis_->setRange(0, last);
     series_->replace(points);
     series_->setVisible(true);

@@ -1,7 +1,7 @@
 // The waveform chart of the 16-bit and 8-bit programs. A block only records
-// its samples; the series is replaced in one call at most once per display
-// frame, so a fast stream never backs up the window thread and the latest
-// block wins.
+// its bytes; they become samples and replace the series in one call at most
+// once per display frame, so a fast stream never backs up the window thread
+// and the latest block wins.
 #pragma once
 
 #include <QtCharts/QChartView>
@@ -46,7 +46,7 @@ private:
     // Given its chart at construction: a view made without one makes a
     // default chart of its own that setChart() would leave behind.
     QChartView view_;
-    std::vector<int32_t> pending_;
+    std::vector<uint8_t> pending_;  // the latest block, not yet drawn
     bool dirty_ = false;
     FramePacer frame_{[this] { Redraw(); }};
 };

@@ -7,6 +7,7 @@
 #include "app/error_report.h"
 #include "app/form2.h"
 #include "app/look.h"
+#include "app/port_settings.h"
 
 namespace quill::app {
 
@@ -64,13 +65,8 @@ void TForm1::ShowNotice(const QString& text, const QString& title) {
 }
 
 void TForm1::FormCreate() {
-    for (int i = 1; i <= 48; ++i) ComboBox1.addItem(QStringLiteral("COM%1").arg(i));
-    for (const char* rate :
-         {"75",    "110",   "134",   "150",   "220",   "300",    "330",    "600",    "660",
-          "900",   "1200",  "1800",  "2400",  "4800",  "5700",   "7200",   "9600",   "11400",
-          "14400", "16550", "19200", "22800", "33600", "38400",  "56000",  "57600",  "76800",
-          "115200", "128000", "153600", "256000", "512000", "1024000"})
-        ComboBox2.addItem(QString::fromLatin1(rate));
+    for (int i = 1; i <= kPortCount; ++i) ComboBox1.addItem(QStringLiteral("COM%1").arg(i));
+    for (uint32_t rate : kBaudRates) ComboBox2.addItem(QString::number(rate));
     for (int bits = 4; bits <= 9; ++bits) ComboBox3.addItem(QStringLiteral("数据位%1位").arg(bits));
     ComboBox4.addItems({QStringLiteral("无校验None"), QStringLiteral("偶校验Even"),
                         QStringLiteral("奇校验Odd"), QStringLiteral("标志Mark"),

@@ -24,14 +24,16 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/combo_box.h"
 #include "app/frame_pacer.h"
 #include "app/notify_bridge.h"
 #include "app/timer.h"
-#include "comm/comm.h"
 #include "app/waveform_view.h"
+#include "calc/outcome.h"
+#include "comm/comm.h"
 
 namespace quill::app {
 
@@ -95,7 +97,8 @@ private:
     void BuildControls();
     void SetTabOrder();
     void WireHandlers();
-    void RunCalculation(const QString& sign);
+    void RunCalculation(std::string_view sign);  // "" means the power
+    void ShowOutcome(const calc::CalcOutcome& outcome);
     void SelectAllOfEdit1();
     bool CharacterMode() const;
     void ReopenWith(void (TForm1::*apply)());

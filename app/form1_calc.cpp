@@ -14,12 +14,8 @@ QString FromUtf8(const std::string& text) { return QString::fromStdString(text);
 
 }  // namespace
 
-void TForm1::RunCalculation(const QString& sign) {
-    Beep();
-    const std::string text1 = Utf8(Edit1.text());
-    const std::string text2 = Utf8(Edit2.text());
-    const calc::CalcOutcome outcome = sign.isEmpty() ? calc::CalculatePower(text1, text2)
-                                                     : calc::Calculate(Utf8(sign), text1, text2);
+// A result goes to Edit3, a notice to the message window.
+void TForm1::ShowOutcome(const calc::CalcOutcome& outcome) {
     if (outcome.IsResult()) {
         Edit3.setText(FromUtf8(outcome.text));
     } else {
@@ -27,11 +23,29 @@ void TForm1::RunCalculation(const QString& sign) {
     }
 }
 
-void TForm1::Button1Click() { RunCalculation(QStringLiteral("+")); }
-void TForm1::Button2Click() { RunCalculation(QStringLiteral("-")); }
-void TForm1::Button4Click() { RunCalculation(QStringLiteral("*")); }
-void TForm1::Button5Click() { RunCalculation(QStringLiteral("/")); }
-void TForm1::Button8Click() { RunCalculation(QString()); }
+void TForm1::RunCalculation(std::string_view sign) {
+    Beep();
+    const std::string text1 = Utf8(Edit1.text());
+    const std::string text2 = Utf8(Edit2.text());
+    ShowOutcome(sign.empty() ? calc::CalculatePower(text1, text2)
+                             : calc::Calculate(sign, text1, text2));
+}
+
+void TForm1::Button1Click() {
+    RunCalculation("+");
+}
+void TForm1::Button2Click() {
+    RunCalculation("-");
+}
+void TForm1::Button4Click() {
+    RunCalculation("*");
+}
+void TForm1::Button5Click() {
+    RunCalculation("/");
+}
+void TForm1::Button8Click() {
+    RunCalculation("");
+}
 
 void TForm1::SelectAllOfEdit1() {
     Edit1.setSelection(0, 255);
@@ -61,12 +75,7 @@ void TForm1::Button7Click() {
     }
     if (Button7.text() == QLatin1String("16 -->10")) {
         Button7.setText(QStringLiteral("10 -->16"));
-        const calc::CalcOutcome outcome = calc::ConvertHexToDec(Utf8(text));
-        if (outcome.IsResult()) {
-            Edit3.setText(FromUtf8(outcome.text));
-        } else {
-            ShowNotice(FromUtf8(outcome.text), FromUtf8(outcome.title));
-        }
+        ShowOutcome(calc::ConvertHexToDec(Utf8(text)));
         return;
     }
     const calc::DecToHexOutcome converted = calc::ConvertDecToHex(Utf8(text));

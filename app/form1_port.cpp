@@ -41,14 +41,12 @@ void TForm1::Button11Click() {
     if (PortOpen != 0) {
         Comm1.ClosePort();
         ShowNotice(QStringLiteral("串口已经成功关闭！"), QStringLiteral("成功！"));
-        Button10.setEnabled(true);
-        Button11.setEnabled(false);
         PortOpen = 0;
     } else {
         ShowNotice(QStringLiteral("串口还没打开，无法关闭！"), QStringLiteral("错误！"));
-        Button10.setEnabled(true);
-        Button11.setEnabled(false);
     }
+    Button10.setEnabled(true);
+    Button11.setEnabled(false);
     Button6.setText(QStringLiteral("About"));
 }
 

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <stdexcept>
@@ -47,8 +48,7 @@ std::string Convert(iconv_t cd, std::string_view in, std::string_view bad, Skip 
 
 size_t Utf8Length(std::string_view s) {
     const auto lead = static_cast<uint8_t>(s[0]);
-    size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    return std::max<size_t>(1, n);
+    return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
 }  // namespace

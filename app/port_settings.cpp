@@ -1,7 +1,5 @@
 #include "app/port_settings.h"
 
-#include <array>
-
 namespace quill::app {
 
 using comm::TByteSize;
@@ -9,17 +7,13 @@ using comm::TParity;
 using comm::TStopBits;
 
 std::optional<std::string> PortNameAt(int index) {
-    if (index < 0 || index > 47) return std::nullopt;
+    if (index < 0 || index >= kPortCount) return std::nullopt;
     return "COM" + std::to_string(index + 1);
 }
 
 std::optional<uint32_t> BaudRateAt(int index) {
-    static constexpr std::array<uint32_t, 33> kRates = {
-        75,    110,   134,   150,   220,   300,    330,    600,    660,    900,    1200,
-        1800,  2400,  4800,  5700,  7200,  9600,   11400,  14400,  16550,  19200,  22800,
-        33600, 38400, 56000, 57600, 76800, 115200, 128000, 153600, 256000, 512000, 1024000};
-    if (index < 0 || index >= static_cast<int>(kRates.size())) return std::nullopt;
-    return kRates[static_cast<size_t>(index)];
+    if (index < 0 || index >= static_cast<int>(kBaudRates.size())) return std::nullopt;
+    return kBaudRates[static_cast<size_t>(index)];
 }
 
 std::optional<TStopBits> StopBitsAt(int index) {

@@ -20,5 +20,13 @@ BENCHMARK_CAPTURE(PowerOfLargestExponent, minus_one, "-1")->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(PowerOfLargestExponent, just_below_one, "0.9999999999999999")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+// Further bases that stop early: at one, at a zero, or by alternating.
+BENCHMARK_CAPTURE(PowerOfLargestExponent, minus_half, "-0.5")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PowerOfLargestExponent, one, "1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PowerOfLargestExponent, zero, "0.0")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PowerOfLargestExponent, minus_zero, "-0")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PowerOfLargestExponent, nine_tenths, "0.9")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PowerOfLargestExponent, minus_nine_tenths, "-0.9")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PowerOfLargestExponent, one_tenth, "0.1")->Unit(benchmark::kMillisecond);
 
 }  // namespace

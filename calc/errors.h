@@ -18,7 +18,6 @@ class EConvertError : public std::runtime_error {
 class EOverflow : public std::runtime_error {
   public:
     EOverflow() : std::runtime_error("Floating point overflow") {}
-    using std::runtime_error::runtime_error;
 };
 
 }  // namespace quill::calc

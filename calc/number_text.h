@@ -1,6 +1,8 @@
 // Operand check and number <-> text conversions.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +11,10 @@ namespace quill::calc {
 // True when every character is a digit "0".."9", a "." or (with minusAllowed)
 // a "-", and there are at most maxDots "." characters. The empty text passes.
 bool CheckNumberText(std::string_view text, bool minusAllowed, int maxDots);
+
+// The value of a text of digits "0".."9" only (the caller has checked), leading
+// zeros allowed; nullopt above 2147483647. The empty text gives 0.
+std::optional<std::int32_t> DigitsToInt32(std::string_view digits);
 
 // Converts by the grammar  "-"? digits ("." digits)?  (at least one digit or
 // the "." after the sign), rounded to the nearest double. Locale-independent.

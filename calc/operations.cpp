@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -14,26 +15,12 @@ namespace quill::calc {
 
 namespace {
 
-CalcOutcome ErrorNotice(const char* text) {
-    return CalcOutcome::Notice(text, kErrorTitle);
-}
-
 // The exponent of "X ^ Y": text holds digits only (it passed the check with no "-"
 // and no "."). Leading zeros are allowed; above 2147483647 is a conversion error.
 std::int32_t ExponentFromText(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == '0') ++i;
-    const std::string_view significant = text.substr(i);
-    std::int64_t value = 0;
-    bool tooLarge = significant.size() > 10;
-    for (std::size_t k = 0; !tooLarge && k < significant.size(); ++k) {
-        value = value * 10 + (significant[k] - '0');
-        tooLarge = value > INT32_MAX;
-    }
-    if (tooLarge) {
-        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
-    }
-    return static_cast<std::int32_t>(value);
+    const std::optional<std::int32_t> value = DigitsToInt32(text);
+    if (!value) throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    return *value;
 }
 
 }  // namespace

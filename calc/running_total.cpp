@@ -9,8 +9,8 @@
 namespace quill::calc {
 
 CalcOutcome AddToRunningTotal(std::string_view text, double& runningTotal) {
-    if (text.empty()) return CalcOutcome::Notice(kNoticeFirstMissing, kErrorTitle);
-    if (!CheckNumberText(text, true, 1)) return CalcOutcome::Notice(kNoticeBadFormat, kErrorTitle);
+    if (text.empty()) return ErrorNotice(kNoticeFirstMissing);
+    if (!CheckNumberText(text, true, 1)) return ErrorNotice(kNoticeBadFormat);
 
     const double v = TextToNumber(text);
     const double total = runningTotal + v;

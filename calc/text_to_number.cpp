@@ -1,5 +1,6 @@
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -22,6 +23,19 @@ bool IsDigit(char c) {
 }
 
 }  // namespace
+
+std::optional<std::int32_t> DigitsToInt32(std::string_view digits) {
+    std::size_t i = 0;
+    while (i < digits.size() && digits[i] == '0') ++i;
+    const std::string_view significant = digits.substr(i);
+    // More than 10 significant digits is too large, whatever they are; ten
+    // or fewer cannot overflow 64 bits.
+    if (significant.size() > 10) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : significant) value = value * 10 + (c - '0');
+    if (value > INT32_MAX) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
 
 double TextToNumber(std::string_view text) {
     const std::size_t n = text.size();

@@ -19,6 +19,20 @@ TEST(HexDigitValue, Digits) {
     for (const auto& [ch, value] : cases) EXPECT_EQ(HexDigitValue(ch), value) << ch;
 }
 
+TEST(HexDigitOrMinusOne, EveryByte) {
+    const std::string lower = "0123456789abcdef";
+    const std::string upper = "0123456789ABCDEF";
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        const size_t inLower = lower.find(c);
+        const size_t inUpper = upper.find(c);
+        const int expected = inLower != std::string::npos   ? static_cast<int>(inLower)
+                             : inUpper != std::string::npos ? static_cast<int>(inUpper)
+                                                            : -1;
+        EXPECT_EQ(HexDigitOrMinusOne(c), expected) << b;
+    }
+}
+
 TEST(HexDigitValue, OtherCharactersRaise) {
     for (const std::string ch : {"g", "G", "x", " ", "-", "+", "$", ".", "中", "Ａ", "12", ""}) {
         try {

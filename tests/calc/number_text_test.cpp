@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/errors.h"
@@ -48,6 +51,26 @@ struct ValueCase {
     std::string text;
     double value;
 };
+
+// ---- DigitsToInt32 -----------------------------------------------------------
+
+TEST(DigitsToInt32, Table) {
+    const std::vector<std::pair<std::string, std::optional<std::int32_t>>> cases = {
+        {"", 0},
+        {"0", 0},
+        {"000", 0},
+        {"7", 7},
+        {"0010", 10},
+        {"2147483647", 2147483647},
+        {"00000000002147483647", 2147483647},
+        {"2147483648", std::nullopt},
+        {"4294967296", std::nullopt},
+        {"9999999999", std::nullopt},
+        {"10000000000", std::nullopt},
+        {std::string(400, '9'), std::nullopt},
+    };
+    for (const auto& [digits, value] : cases) EXPECT_EQ(DigitsToInt32(digits), value) << digits;
+}
 
 TEST(TextToNumber, Values) {
     const std::string tiny = "0." + std::string(323, '0');  // 10^-324 scale

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -174,12 +173,11 @@ TEST(CalculatePower, Errors) {
     EXPECT_THROW(CalculatePower(OneAndZeros(400), "2147483648"), EOverflow);
 }
 
+// How fast they return is measured in bench/calc_bench.cpp.
 TEST(CalculatePower, FixedPointsReturnAtOnce) {
-    const auto start = std::chrono::steady_clock::now();
     for (const char* base : {"0.5", "-0.5", "1", "-1", "0.0", "-0", "0.9", "-0.9", "0.1"}) {
         EXPECT_TRUE(CalculatePower(base, "2147483647").IsResult()) << base;
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 // The shortcuts of RepeatedProduct give exactly the bits of the plain loop.
