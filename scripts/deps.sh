@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, where missing.
+# Installs the Debian packages the build and the tests need, where missing,
+# and any more named as arguments.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
     clang libclang-rt-14-dev
     dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,8 +6,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "comm/poll_wait.h"
+#include "comm/termios2_linux.h"
 #include "tools/vport_source.h"
 #include "tools/vport_text.h"
 
@@ -46,17 +49,12 @@ public:
             pollfd fds[3] = {{stopFd, POLLIN, 0}, {master_, 0, 0}, {closes_.fd(), POLLIN, 0}};
             if (Unsent() < kBacklogLimit) fds[1].events |= POLLIN;
             if (Unsent() > 0) fds[1].events |= POLLOUT;
-            int timeout = -1;
-            if (interval) {
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now);
-                timeout = static_cast<int>(left.count());
-            }
-            if (::poll(fds, 3, timeout) < 0) {
-                if (errno == EINTR) continue;
-                return Failed("poll");
-            }
+            const auto deadline = interval ? std::optional(due) : std::nullopt;
+            if (comm::PollUntil(fds, deadline) < 0) return Failed("poll");
             if (fds[0].revents != 0) return true;
-            if (fds[2].revents != 0 && closes_.TakeCloses()) ReleaseClaim(pty_.slave.get());
+            if (fds[2].revents != 0 && closes_.TakeCloses()) {
+                comm::SetExclusive(pty_.slave.get(), false);
+            }
             if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) && !Receive()) return false;
             if ((fds[1].revents & POLLOUT) && !Send()) return false;
         }

@@ -1,7 +1,6 @@
 #include "tools/vport_release.h"
 
 #include <sys/inotify.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,7 +30,5 @@ bool CloseWatch::TakeCloses() {
     }
     return closed;
 }
-
-void ReleaseClaim(int slave) { ::ioctl(slave, TIOCNXCL); }
 
 }  // namespace quill::vport

@@ -25,7 +25,4 @@ private:
     Fd fd_;
 };
 
-// Drops an exclusive claim on the line open as `slave`.
-void ReleaseClaim(int slave);
-
 }  // namespace quill::vport

@@ -4,7 +4,7 @@ import os
 import tempfile
 import time
 
-from procs import VirtualPort, cpu_ns, wait_until
+from procs import cpu_ns, wait_until
 
 
 class Readers:
@@ -17,8 +17,8 @@ class Readers:
         return tempfile.mkdtemp(dir=self.workdir)
 
     def vport(self, mode, ports):
-        return VirtualPort(self.procs, os.path.join(self.build, "tools", "quillmont-vport"),
-                           mode, ports)
+        return self.procs.start_vport(os.path.join(self.build, "tools", "quillmont-vport"),
+                                      mode, ports)
 
     def _terminal(self, args):
         master, slave = os.openpty()

@@ -4,7 +4,6 @@ Processes.stop_all."""
 import glob
 import os
 import select
-import subprocess
 import sys
 import threading
 import time
@@ -14,6 +13,8 @@ import tty
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
                                 "e2e"))
 import e2e_processes  # noqa: E402
+# runs.py reads resident memory through here, as it reads CPU time.
+from e2e_processes import status_kb  # noqa: E402,F401
 
 
 def wait_until(condition, what, timeout=20.0, interval=0.002):
@@ -31,37 +32,6 @@ class Processes(e2e_processes.Processes):
     def start_xvfb(self):
         """Xvfb with a black root."""
         return super().start_xvfb("-br")
-
-
-class VirtualPort:
-    """quillmont-vport registered as COM1; records when it reports input."""
-
-    def __init__(self, procs, vport, mode, directory):
-        self.process = procs.start([vport, "--mode", mode, "--name", "COM1", "--dir", directory],
-                                   stdout=subprocess.PIPE, log="vport.log")
-        line = self.process.stdout.readline().decode()
-        if not line.startswith("registered "):
-            raise RuntimeError(f"unexpected first line from the port: {line!r}")
-        self.device = line.split()[3]
-        self._cv = threading.Condition()
-        self._reports = []  # monotonic time of each "rx" line
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for raw in self.process.stdout:
-            if raw.startswith(b"rx "):
-                with self._cv:
-                    self._reports.append(time.monotonic())
-                    self._cv.notify_all()
-
-    def wait_report(self, after, timeout=5.0):
-        """Time of the first report after `after`, or None."""
-        with self._cv:
-            self._cv.wait_for(lambda: any(t > after for t in self._reports), timeout)
-            return next((t for t in self._reports if t > after), None)
-
-    def written(self):
-        return io_counter(self.process.pid, "wchar")
 
 
 class PacedPort:
@@ -113,15 +83,6 @@ class PacedPort:
         os.close(self._slave)
 
 
-def io_counter(pid, name):
-    with open(f"/proc/{pid}/io") as f:
-        for line in f:
-            key, value = line.split(":")
-            if key == name:
-                return int(value)
-    return 0
-
-
 def cpu_ns(pid):
     """CPU time of every thread of the process, in nanoseconds."""
     total = 0
@@ -145,11 +106,3 @@ def context_switches(pid):
         except OSError:
             pass
     return total
-
-
-def status_kb(pid, field):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith(field + ":"):
-                return int(line.split()[1])
-    return 0

@@ -14,10 +14,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from procs import Processes  # noqa: E402
 from runs import Bench  # noqa: E402
 import rows  # noqa: E402
+from rows import PEERS, PROGRAMS  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-PROGRAMS = ["quillmont16", "quillmont8", "quillmontlite"]
-PEERS = ["picocom", "tio"]
 # BENCH_QUICK=1 shortens every run, to try the harness out.
 QUICK = os.environ.get("BENCH_QUICK") == "1"
 FLOOD_S = 2 if QUICK else 5
@@ -118,8 +117,8 @@ def main():
             procs.stop_all()
         log(f"each program under a {MEMORY_FLOOD_S} s flood, About clicked every second")
         soak = flood_soak(build, workdir)
-    table += rows.whole_program(flood)
-    table += rows.cpu_per_mb(cpu)
+    table += rows.whole_program(flood, FLOOD_S)
+    table += rows.cpu_per_mb(cpu, PACED_S)
     table += rows.sending(send)
     table += rows.idle(idle)
     table += rows.startup(startup)

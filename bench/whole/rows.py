@@ -24,7 +24,7 @@ def mb(rate):
     return f"{rate / 1e6:.1f}"
 
 
-def whole_program(f):
+def whole_program(f, seconds):
     raw, out = f["raw"], []
     for program in PROGRAMS:
         for hex_mode in (False, True):
@@ -43,7 +43,7 @@ def whole_program(f):
                 f"bound (a full one holds {FULL_QUEUE_MB:.0f} MB); CPU {r['cpu']:.0%} of a core",
                 ">= 50%, ahead of both peers, click <= 100 ms", met,
                 "the real program under Xvfb, port opened with a click; bytes/s from the "
-                "virtual port's `wchar` (/proc/PID/io) over 5 s; every 0.5 s a Send Data "
+                f"virtual port's `wchar` (/proc/PID/io) over {seconds} s; every 0.5 s a Send Data "
                 "click (XTEST), timed until the port reads its bytes"))
     peers = "; ".join(f"{p} **{f[p]['rate'] / raw:.1%}** ({mb(f[p]['rate'])} MB/s, CPU "
                       f"{f[p]['cpu']:.0%})" for p in PEERS)
@@ -55,7 +55,7 @@ def whole_program(f):
     return out
 
 
-def cpu_per_mb(c):
+def cpu_per_mb(c, seconds):
     out = []
     for rate, label in ((1_000_000, "1 MB/s"), (100_000, "100 kB/s")):
         alone = {p: c[(p, rate)]["reader"] for p in PEERS}
@@ -74,7 +74,7 @@ def cpu_per_mb(c):
                 f"X server {total:.0f} ms/MB = ×{total / best_chain:.2f} the best peer shown in "
                 "xterm", "below the peers'", met,
                 "the pty fed every 10 ms from the harness; CPU of every thread from "
-                "/proc/PID/task/*/schedstat over 6 s, divided by the bytes fed"))
+                f"/proc/PID/task/*/schedstat over {seconds} s, divided by the bytes fed"))
         peers = "; ".join(
             f"{p}: alone {alone[p]:.0f}, in xterm {chain[p]:.0f} (peer "
             f"{c[(p, rate, 'xterm')]['reader']:.0f} + xterm "

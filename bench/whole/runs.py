@@ -53,7 +53,7 @@ class Bench(Readers):
         rss_before = status_kb(process.pid, "VmRSS")
         self.open_port(window, hex_mode)
         time.sleep(1.0)
-        written, cpu, x_cpu = port.written(), cpu_ns(process.pid), cpu_ns(self.xvfb.pid)
+        written, cpu = port.written(), cpu_ns(process.pid)
         start = time.monotonic()
         clicks = []
         while time.monotonic() - start < seconds:
@@ -65,11 +65,9 @@ class Bench(Readers):
         result = {
             "rate": (port.written() - written) / elapsed,
             "cpu": (cpu_ns(process.pid) - cpu) / 1e9 / elapsed,
-            "x_cpu": (cpu_ns(self.xvfb.pid) - x_cpu) / 1e9 / elapsed,
             "click_median": statistics.median(clicks),
             "click_worst": max(clicks),
             "clicks": len(clicks),
-            "click_list": clicks,
             "rss_before": rss_before,
             "hwm": status_kb(process.pid, "VmHWM"),
         }

@@ -42,6 +42,18 @@ def wait_for_equal(get, expected, what, timeout=15.0):
     wait_for(get, lambda value: value == expected, f"{what} to be {expected!r}", timeout)
 
 
+def status_kb(pid, field):
+    """A size field of /proc/PID/status (VmRSS, VmHWM), in kB."""
+    with open(f"/proc/{pid}/status") as f:
+        return next(int(line.split()[1]) for line in f if line.startswith(field + ":"))
+
+
+def wchar(pid):
+    """Bytes the process has written through system calls (/proc/PID/io)."""
+    with open(f"/proc/{pid}/io") as f:
+        return next(int(line.split()[1]) for line in f if line.startswith("wchar:"))
+
+
 def _read_line(stream, timeout, what):
     ready, _, _ = select.select([stream], [], [], timeout)
     if not ready:
@@ -50,28 +62,44 @@ def _read_line(stream, timeout, what):
 
 
 class VirtualPort:
-    """A running quillmont-vport; collects the bytes it reports received."""
+    """A running quillmont-vport: its device, the bytes it reports received
+    and when each report came."""
 
     def __init__(self, process):
         self.process = process
-        self._lock = threading.Lock()
+        self._cv = threading.Condition()
         self._received = bytearray()
+        self._reports = []  # monotonic time of each "rx" line
         line = _read_line(process.stdout, 15, "the port's registration").decode()
         if not line.startswith("registered "):
             raise AssertionError(f"unexpected first line from the port: {line!r}")
+        self.device = line.split()[3]  # registered COMn -> DEVICE in DIR
         self._reader = threading.Thread(target=self._read_reports, daemon=True)
         self._reader.start()
 
     def _read_reports(self):
         for raw in self.process.stdout:
+            at = time.monotonic()
             line = raw.decode(errors="replace").strip()
             if line.startswith("rx "):
-                with self._lock:
+                with self._cv:
                     self._received += bytes.fromhex(line[3:])
+                    self._reports.append(at)
+                    self._cv.notify_all()
 
     def received(self):
-        with self._lock:
+        with self._cv:
             return bytes(self._received)
+
+    def wait_report(self, after, timeout=5.0):
+        """Time of the first report after `after`, or None."""
+        with self._cv:
+            self._cv.wait_for(lambda: any(t > after for t in self._reports), timeout)
+            return next((t for t in self._reports if t > after), None)
+
+    def written(self):
+        """Bytes the port has written so far."""
+        return wchar(self.process.pid)
 
 
 class Processes:

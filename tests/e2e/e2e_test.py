@@ -23,7 +23,6 @@ class Variant:
 VARIANTS = [Variant("quillmont16", 462, "wave16"), Variant("quillmont8", 462, "wave8"),
             Variant("quillmontlite", 278, None)]
 
-OPENED = ("成功！", "串口已经成功打开！")
 CLOSED = ("成功！", "串口已经成功关闭！")
 MISSING_PORT = ("QUILLMONT", "Error opening serial port.")
 CHART = (8, 280, 440, 177)
@@ -68,9 +67,7 @@ class ProgramCase(unittest.TestCase):
         ui.dismiss_notice()
 
     def open_port(self, vport, ui):
-        ui.press("Open COM")
-        self.expect_notice(ui, OPENED)
-        wait_until(lambda: ui.button("COM-10"), 'character mode ("COM-10")')
+        ui.open_port()
         self.assertFalse(ui.enabled("Open COM"))
 
     def send(self, vport, ui, mode_button, area, wire, shown, status):

@@ -12,6 +12,7 @@ from gi.repository import Atspi, GLib  # noqa: E402
 from e2e_processes import wait_for_equal, wait_until  # noqa: E402
 
 XK_END, XK_RETURN, XK_ESCAPE = 0xFF57, 0xFF0D, 0xFF1B
+OPENED = ("成功！", "串口已经成功打开！")
 Role = Atspi.Role
 
 
@@ -136,6 +137,14 @@ class Program:
 
     def port_list_closed(self):
         return not _showing(self.port_list()[1])
+
+    def open_port(self):
+        """Opens the port at the shown selections and dismisses the notice;
+        returns the mode switch, which then reads "COM-10"."""
+        self.press("Open COM")
+        wait_for_equal(self.notice, OPENED, "the notice that the port is open")
+        self.dismiss_notice()
+        return wait_until(lambda: self.button("COM-10"), 'the mode switch reading "COM-10"')
 
     # The message window and the error box.
     def _message_window(self):

@@ -17,34 +17,16 @@ import sys
 import tempfile
 import time
 
-from e2e_processes import Processes, die_with_parent, wait_for, wait_for_equal, wait_until
+from e2e_processes import Processes, die_with_parent, status_kb, wait_for
 from gi.repository import GLib
 
 from e2e_ui import Program, centre, click_at, start_desktop
 
-OPENED = ("成功！", "串口已经成功打开！")
 UNANSWERED_S = 10.0
 # A leak of anything per received block grows by tens of MB a minute under
 # the flood; what Qt's caches and malloc's arenas settle by stays far below.
 FLAT_KB = 8 * 1024
 NEXT_CAPTION = {"COM-10": "COM-16", "COM-16": "COM-10"}
-
-
-def status_kb(pid, field):
-    with open(f"/proc/{pid}/status") as f:
-        return next(int(line.split()[1]) for line in f if line.startswith(field + ":"))
-
-
-def written(pid):
-    with open(f"/proc/{pid}/io") as f:
-        return next(int(line.split()[1]) for line in f if line.startswith("wchar:"))
-
-
-def open_port(ui):
-    ui.press("Open COM")
-    wait_for_equal(ui.notice, OPENED, "the notice that the port is open")
-    ui.dismiss_notice()
-    return wait_until(lambda: ui.button("COM-10"), 'the mode switch reading "COM-10"')
 
 
 def click_about(button, where, expected):
@@ -68,9 +50,9 @@ def soak(processes, program, vport_path, seconds):
     try:
         ui = Program(process)
         before = status_kb(process.pid, "VmRSS")
-        button = open_port(ui)
+        button = ui.open_port()
         where = centre(button)  # asked once: a frozen window answers nothing
-        wrote, start = written(vport.process.pid), time.monotonic()
+        wrote, start = vport.written(), time.monotonic()
         rss, clicks, caption = [], [], "COM-10"
         while (elapsed := time.monotonic() - start) < seconds:
             if process.poll() is not None:
@@ -82,7 +64,7 @@ def soak(processes, program, vport_path, seconds):
         return {"seconds": elapsed, "rss_before_kb": before, "rss_kb": rss,
                 "steady_kb": statistics.median(rss[len(rss) // 2:]),
                 "growth_kb": second_half_growth_kb(rss), "hwm_kb": status_kb(process.pid, "VmHWM"),
-                "rate": (written(vport.process.pid) - wrote) / elapsed, "click_ms": clicks}
+                "rate": (vport.written() - wrote) / elapsed, "click_ms": clicks}
     finally:
         processes.stop(process)
         processes.stop(vport.process)
