@@ -29,31 +29,28 @@ void TComm::OpenPort() {
     ApplyTimeouts();
     ApplyLineSettings();
 
+    // From here the port is held: every failure lets ClosePort undo what
+    // is there so far.
+    const auto fail = [this](const char* message) {
+        ClosePort();
+        return ECommsError(message);
+    };
+
     FStopEvent = StopEvent::Create();
-    if (!FStopEvent) {
-        FPortHandle.reset();
-        throw ECommsError("Unable to create event");
-    }
+    if (!FStopEvent) throw fail("Unable to create event");
 
     try {
         FReader = std::make_unique<TReadThread>(*FPortHandle, *FStopEvent, FNotifyWindow);
         FReader->Create();
     } catch (const std::exception&) {  // the creation's own error is dropped
-        FReader.reset();
-        FStopEvent.reset();
-        FPortHandle.reset();
-        throw ECommsError("Unable to create read thread");
+        throw fail("Unable to create read thread");
     }
 
     try {
         FWriter = std::make_unique<TWriteThread>(*FPortHandle, *FStopEvent, FNotifyWindow);
         FWriter->Create();
-    } catch (const std::exception&) {
-        StopReceiving();  // the receiving thread never ran; it ends unrun
-        FWriter.reset();
-        FStopEvent.reset();
-        FPortHandle.reset();
-        throw ECommsError("Unable to create write thread");
+    } catch (const std::exception&) {  // the receiving thread never ran; it ends unrun
+        throw fail("Unable to create write thread");
     }
 
     FReader->Resume();
@@ -62,8 +59,8 @@ void TComm::OpenPort() {
 
 void TComm::ClosePort() {
     if (!IsOpen()) return;
-    StopReceiving();
-    StopSending();
+    StopThread(FReader);
+    StopThread(FWriter);
     FStopEvent.reset();
     FPortHandle.reset();
 }
@@ -74,18 +71,12 @@ bool TComm::SetupCommBuffers(PortDevice&) { return true; }
 // Every wait of the threads polls the stop event, so they end promptly, and
 // each purges its own direction once it has stopped. Purging from here
 // instead could cut bytes out of the middle of a block still being read.
-void TComm::StopReceiving() {
-    if (!FReader) return;
+template <class Thread>
+void TComm::StopThread(std::unique_ptr<Thread>& thread) {
+    if (!thread) return;
     FStopEvent->Set();
-    FReader->WaitFor();
-    FReader.reset();
-}
-
-void TComm::StopSending() {
-    if (!FWriter) return;
-    FStopEvent->Set();
-    FWriter->WaitFor();
-    FWriter.reset();
+    thread->WaitFor();
+    thread.reset();
 }
 
 bool TComm::WritePortData(const uint8_t* Data, uint16_t Count) {

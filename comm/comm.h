@@ -127,8 +127,8 @@ private:
     static bool SetupCommBuffers(PortDevice& port);
     void ApplyLineSettings();
     void ApplyTimeouts();
-    void StopReceiving();
-    void StopSending();
+    template <class Thread>
+    void StopThread(std::unique_ptr<Thread>& thread);
     void DispatchNotification(const Notification& message);
 
     std::unique_ptr<PortOpener> FOpener;

@@ -35,7 +35,6 @@ public:
     uint8_t* data() { return bytes_.get(); }
     const uint8_t* data() const { return bytes_.get(); }
     size_t size() const { return size_; }
-    explicit operator bool() const { return bytes_ != nullptr; }
 
 private:
     std::unique_ptr<uint8_t[]> bytes_;

@@ -1,19 +1,14 @@
 #include "notify_queue.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 
 #include <cerrno>
-#include <system_error>
 
 #include "sys_calls.h"
 
 namespace quill::comm {
 
-NotifyQueue::NotifyQueue(size_t capacity)
-    : capacity_(capacity), room_(sys::Eventfd(1, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    if (!room_) throw std::system_error(errno, std::generic_category(), "eventfd");
-}
+NotifyQueue::NotifyQueue(size_t capacity) : capacity_(capacity), room_(1) {}
 
 NotifyQueue::~NotifyQueue() { Close(); }
 
@@ -33,7 +28,7 @@ PostResult NotifyQueue::Post(Notification entry, const StopEvent* stop) {
             } else if (roomOpen_) {
                 // Full: arm the wait. A drain that fails leaves the wait
                 // coming back at once, and the next pass drains again.
-                roomOpen_ = !DrainRoom();
+                roomOpen_ = !room_.Drain();
             }
         }
         if (posted) {
@@ -44,7 +39,7 @@ PostResult NotifyQueue::Post(Notification entry, const StopEvent* stop) {
         }
         if (stop != nullptr && stop->IsSet()) return PostResult::Stopped;
         // Full: sleep until a Take makes room, the queue closes or we are stopped.
-        pollfd fds[2] = {{room_.get(), POLLIN, 0}, {stop ? stop->Fd() : -1, POLLIN, 0}};
+        pollfd fds[2] = {{room_.Fd(), POLLIN, 0}, {stop ? stop->Fd() : -1, POLLIN, 0}};
         if (sys::Poll(fds, -1) < 0 && errno != EINTR) return PostResult::Gone;
     }
 }
@@ -56,8 +51,14 @@ void NotifyQueue::SetWaker(std::function<void()> waker) {
 }
 
 void NotifyQueue::WakeIfPending() {
-    if (Size() == 0) return;
-    if (Waker wake = CurrentWaker()) (*wake)();
+    Waker wake;
+    {
+        std::lock_guard lock(mutex_);
+        if (entries_.empty()) return;
+        wake = waker_;
+    }
+    // Called unlocked, as in Post.
+    if (wake) (*wake)();
 }
 
 std::optional<Notification> NotifyQueue::Take() {
@@ -65,7 +66,7 @@ std::optional<Notification> NotifyQueue::Take() {
     if (entries_.empty()) return std::nullopt;
     // Every take retries a signal that failed, so a poster is not left
     // asleep while there is room.
-    if (!roomOpen_) roomOpen_ = SignalRoom();
+    if (!roomOpen_) roomOpen_ = room_.Signal();
     Notification entry = std::move(entries_.front());
     entries_.pop_front();
     return entry;
@@ -86,31 +87,10 @@ void NotifyQueue::Close() {
     {
         std::lock_guard lock(mutex_);
         closed_ = true;
-        if (!roomOpen_) roomOpen_ = SignalRoom();
+        if (!roomOpen_) roomOpen_ = room_.Signal();
         dropped.swap(entries_);
     }
     // `dropped` frees the blocks here, outside the lock.
-}
-
-bool NotifyQueue::SignalRoom() {
-    const uint64_t one = 1;
-    ssize_t r;
-    while ((r = sys::Write(room_.get(), &one, sizeof one)) < 0 && errno == EINTR) {
-    }
-    return r >= 0;
-}
-
-bool NotifyQueue::DrainRoom() {
-    uint64_t count;
-    ssize_t r;
-    while ((r = sys::Read(room_.get(), &count, sizeof count)) < 0 && errno == EINTR) {
-    }
-    return r >= 0;
-}
-
-NotifyQueue::Waker NotifyQueue::CurrentWaker() {
-    std::lock_guard lock(mutex_);
-    return waker_;
 }
 
 }  // namespace quill::comm

@@ -18,8 +18,8 @@
 
 #include "comm_types.h"
 #include "data_block.h"
+#include "event_fd.h"
 #include "stop_event.h"
-#include "unique_fd.h"
 
 namespace quill::comm {
 
@@ -59,13 +59,8 @@ public:
 private:
     using Waker = std::shared_ptr<const std::function<void()>>;
 
-    // Each true when the eventfd call went through.
-    bool SignalRoom();
-    bool DrainRoom();
-    Waker CurrentWaker();
-
     const size_t capacity_;
-    UniqueFd room_;
+    EventFd room_;
     // Whether room_ is readable. It is drained only once a poster finds the
     // queue full, and signalled again by the next take or the close.
     bool roomOpen_ = true;

@@ -1,5 +1,7 @@
 #include "comm/os_error.h"
 
+#include <poll.h>
+
 #include <cerrno>
 
 namespace quill::comm {
@@ -25,6 +27,12 @@ IoStatus IoStatusFromErrno(int err) {
         default:
             return IoStatus::Failed;
     }
+}
+
+IoStatus IoStatusFromRevents(short revents) {
+    if ((revents & POLLNVAL) != 0) return IoStatus::Invalid;
+    if ((revents & (POLLHUP | POLLERR)) != 0) return IoStatus::Hangup;
+    return IoStatus::Ok;
 }
 
 }  // namespace quill::comm

@@ -1,4 +1,5 @@
-// The one place where errno becomes an IoStatus.
+// The one place where errno, or what poll says of a device, becomes an
+// IoStatus.
 #pragma once
 
 #include "comm/port_device.h"
@@ -6,5 +7,9 @@
 namespace quill::comm {
 
 IoStatus IoStatusFromErrno(int err);
+
+// A device's poll events: Invalid for POLLNVAL, Hangup for POLLHUP or
+// POLLERR (the device is gone), Ok for anything else.
+IoStatus IoStatusFromRevents(short revents);
 
 }  // namespace quill::comm

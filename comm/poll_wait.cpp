@@ -24,11 +24,4 @@ int PollUntil(std::span<pollfd> fds, std::optional<Clock::time_point> deadline) 
     }
 }
 
-std::optional<Clock::time_point> Earliest(std::optional<Clock::time_point> a,
-                                         std::optional<Clock::time_point> b) {
-    if (!a) return b;
-    if (!b) return a;
-    return *a < *b ? a : b;
-}
-
 }  // namespace quill::comm

@@ -15,8 +15,4 @@ namespace quill::comm {
 // passed, -1 on failure. No deadline waits without limit.
 int PollUntil(std::span<pollfd> fds, std::optional<Clock::time_point> deadline);
 
-// Earlier of two optional deadlines.
-std::optional<Clock::time_point> Earliest(std::optional<Clock::time_point> a,
-                                         std::optional<Clock::time_point> b);
-
 }  // namespace quill::comm

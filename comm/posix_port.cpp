@@ -21,9 +21,8 @@ namespace {
 IoStatus StatusOfEmptyRead(int fd) {
     pollfd p{fd, POLLIN, 0};
     if (sys::Poll({&p, 1}, 0) < 0) return IoStatusFromErrno(errno);
-    if ((p.revents & POLLNVAL) != 0) return IoStatus::Invalid;
-    if ((p.revents & (POLLHUP | POLLERR)) != 0) return IoStatus::Hangup;
-    return IoStatus::WouldBlock;
+    const IoStatus s = IoStatusFromRevents(p.revents);
+    return s == IoStatus::Ok ? IoStatus::WouldBlock : s;
 }
 
 }  // namespace

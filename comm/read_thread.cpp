@@ -6,6 +6,7 @@
 #include <span>
 
 #include "line_events.h"
+#include "os_error.h"
 #include "poll_wait.h"
 
 namespace quill::comm {
@@ -14,7 +15,6 @@ namespace {
 // How often the error counters and modem lines are looked at, where the
 // device has them.
 constexpr Millis kStatusTick{100};
-constexpr short kGone = POLLHUP | POLLERR;
 
 }  // namespace
 
@@ -48,12 +48,8 @@ void TReadThread::Execute() {
                 continue;
             }
             // The driver has been drained above; what is left is the end.
-            if (port & POLLNVAL) {
-                EndRead(IoStatus::Invalid);
-                break;
-            }
-            if (port & kGone) {
-                EndRead(IoStatus::Hangup);
+            if (const IoStatus s = IoStatusFromRevents(port); s != IoStatus::Ok) {
+                EndRead(s);
                 break;
             }
         }

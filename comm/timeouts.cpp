@@ -43,6 +43,13 @@ std::optional<Millis> WriteTotal(const CommTimeouts& t, size_t count) {
     return TotalOf(t.WriteTotalTimeoutMultiplier, t.WriteTotalTimeoutConstant, count);
 }
 
+std::optional<Clock::time_point> Earliest(std::optional<Clock::time_point> a,
+                                          std::optional<Clock::time_point> b) {
+    if (!a) return b;
+    if (!b) return a;
+    return *a < *b ? a : b;
+}
+
 ReadClock::ReadClock(const ReadPlan& plan, size_t capacity, Clock::time_point start)
     : plan_(plan), capacity_(capacity) {
     if (plan_.total) totalDeadline_ = start + *plan_.total;
@@ -62,12 +69,8 @@ bool ReadClock::Complete(Clock::time_point now) const {
 }
 
 std::optional<Clock::time_point> ReadClock::Deadline() const {
-    std::optional<Clock::time_point> due = totalDeadline_;
-    if (plan_.interval && lastByte_) {
-        const auto intervalDue = *lastByte_ + *plan_.interval;
-        if (!due || intervalDue < *due) due = intervalDue;
-    }
-    return due;
+    if (!plan_.interval || !lastByte_) return totalDeadline_;
+    return Earliest(totalDeadline_, *lastByte_ + *plan_.interval);
 }
 
 }  // namespace quill::comm

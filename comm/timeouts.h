@@ -36,6 +36,10 @@ ReadPlan PlanRead(const CommTimeouts& timeouts, size_t capacity);
 // Total time-out of one write call of `count` bytes, if any.
 std::optional<Millis> WriteTotal(const CommTimeouts& timeouts, size_t count);
 
+// Earlier of two optional deadlines.
+std::optional<Clock::time_point> Earliest(std::optional<Clock::time_point> a,
+                                          std::optional<Clock::time_point> b);
+
 // One read in progress, measured against its plan.
 class ReadClock {
 public:

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "data_block.h"
-#include "unique_fd.h"
+#include "event_fd.h"
 
 namespace quill::comm {
 
@@ -24,13 +24,13 @@ public:
 
     // Sending thread: readable after a push. Clear it before taking, so
     // that a push that comes after the take wakes the next wait.
-    int WakeFd() const { return wake_.get(); }
+    int WakeFd() const { return wake_.Fd(); }
     void ClearWake();
     std::optional<DataBlock> Take();
     void Close();
 
 private:
-    UniqueFd wake_;
+    EventFd wake_;
     std::mutex mutex_;
     std::deque<DataBlock> requests_;
     bool closed_ = false;

@@ -5,13 +5,11 @@
 #include <optional>
 #include <span>
 
+#include "os_error.h"
 #include "poll_wait.h"
 #include "timeouts.h"
 
 namespace quill::comm {
-namespace {
-constexpr short kGone = POLLHUP | POLLERR;
-}
 
 TWriteThread::TWriteThread(PortDevice& portHandle, const StopEvent& stopEvent,
                            NotifyQueue& notifyWindow)
@@ -58,8 +56,9 @@ bool TWriteThread::WaitForRequest() {
         return false;
     }
     if (fds[0].revents != 0) return false;
-    if (fds[2].revents & POLLNVAL) return false;
-    if (fds[2].revents & kGone) {
+    const IoStatus port = IoStatusFromRevents(fds[2].revents);
+    if (port == IoStatus::Invalid) return false;
+    if (port == IoStatus::Hangup) {
         SendHangupRequest();
         return false;
     }
@@ -115,8 +114,9 @@ TWriteThread::WriteOutcome TWriteThread::WriteOnce(const uint8_t* data, size_t c
         if (ready < 0) return WriteOutcome::Failed;
         if (fds[0].revents != 0) return WriteOutcome::Stopped;
         if (ready == 0) return WriteOutcome::Done;  // time-out: a partial write
-        if (fds[1].revents & POLLNVAL) return WriteOutcome::Invalid;
-        if (fds[1].revents & kGone) return WriteOutcome::Failed;
+        const IoStatus port = IoStatusFromRevents(fds[1].revents);
+        if (port == IoStatus::Invalid) return WriteOutcome::Invalid;
+        if (port == IoStatus::Hangup) return WriteOutcome::Failed;
     }
     return WriteOutcome::Done;
 }

@@ -9,6 +9,7 @@
 
 #include "comm/comm.h"
 #include "tests/comm/testing_events.h"
+#include "tests/comm/testing_pty_comm.h"
 #include "tests/comm/testing_pty_line.h"
 #include "tests/comm/testing_temp_dir.h"
 
@@ -16,15 +17,6 @@ namespace quill::comm {
 namespace {
 
 using namespace testing;
-
-std::string OpenFailure(TComm& comm) {
-    try {
-        comm.OpenPort();
-    } catch (const ECommsError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 // Descriptors of this process that lead to `path`.
 int DescriptorsOn(const std::filesystem::path& path) {
@@ -84,24 +76,17 @@ TEST(CommOpenTest, FailedOpensSayWhyAndLeaveNothingHeld) {
 }
 
 TEST(CommOpenTest, ASecondOpenFailsAndTheOpenPortKeepsWorking) {
-    PtyLine pty;
-    TComm comm;
-    EventLog log(comm);
-    comm.SetCommName(pty.SlavePath());
-    comm.OpenPort();
-    EXPECT_EQ(OpenFailure(comm), "This serial port already opened");
-    ASSERT_TRUE(comm.IsOpen());
+    PtyComm pty;
+    EXPECT_EQ(OpenFailure(pty.comm), "This serial port already opened");
+    ASSERT_TRUE(pty.comm.IsOpen());
     const uint8_t byte = 0x5A;
-    ASSERT_TRUE(comm.WritePortData(&byte, 1));
-    EXPECT_EQ(pty.Receive(1), std::vector<uint8_t>{byte});
+    ASSERT_TRUE(pty.comm.WritePortData(&byte, 1));
+    EXPECT_EQ(pty.line.Receive(1), std::vector<uint8_t>{byte});
 }
 
 TEST(CommOpenTest, OpenReconfigureCloseAndOpenAgain) {
-    PtyLine pty;
-    TComm comm;
-    EventLog log(comm);
-    comm.SetCommName(pty.SlavePath());
-    comm.OpenPort();
+    PtyComm pty;
+    TComm& comm = pty.comm;
     comm.SetBaudRate(115200);
     comm.SetParity(TParity::Even);
     comm.SetParityCheck(true);
@@ -114,10 +99,10 @@ TEST(CommOpenTest, OpenReconfigureCloseAndOpenAgain) {
     comm.OpenPort();
     const std::vector<uint8_t> hello = {'h', 'e', 'l', 'l', 'o'};
     ASSERT_TRUE(comm.WritePortData(hello.data(), static_cast<uint16_t>(hello.size())));
-    EXPECT_EQ(pty.Receive(hello.size()), hello);
-    ASSERT_TRUE(pty.Send(hello));
-    ASSERT_TRUE(PumpUntil(comm, [&] { return log.Received().size() == hello.size(); }));
-    EXPECT_EQ(log.Received(), hello);
+    EXPECT_EQ(pty.line.Receive(hello.size()), hello);
+    ASSERT_TRUE(pty.line.Send(hello));
+    ASSERT_TRUE(PumpUntil(comm, [&] { return pty.log.Received().size() == hello.size(); }));
+    EXPECT_EQ(pty.log.Received(), hello);
 }
 
 }  // namespace

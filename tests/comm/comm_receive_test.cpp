@@ -76,7 +76,11 @@ TEST(CommReceiveTest, ClosingWhileDataStreamsInStillDeliversWhatWasRead) {
             ::poll(&p, 1, 50);
         }
     });
-    ASSERT_TRUE(PumpUntil(pty.comm, [&] { return pty.log.Count(EventKind::Data) >= 2; }));
+    // The sender's one SendEmpty too: queued late, it would be all that is
+    // left for the drain below.
+    ASSERT_TRUE(PumpUntil(pty.comm, [&] {
+        return pty.log.Count(EventKind::Data) >= 2 && pty.log.Count(EventKind::SendEmpty) >= 1;
+    }));
     // Leave the blocks still coming queued, and close under them.
     ASSERT_TRUE(pty.comm.WaitForNotification(10s));
     pty.comm.ClosePort();

@@ -74,7 +74,6 @@ IoResult FakeDevice::Write(std::span<const uint8_t> from) {
     size_t size = from.size();
     {
         std::lock_guard lock(mutex_);
-        if (writesBlocked_) return {IoStatus::WouldBlock, 0};
         if (maxWriteChunk_ != 0) size = std::min(size, maxWriteChunk_);
     }
     if (size == 0) return {};
@@ -88,7 +87,6 @@ void FakeDevice::Purge(bool input, bool output) {
         std::lock_guard lock(mutex_);
         purgeCalls_.emplace_back(input, output);
     }
-    ++purges;
     uint8_t sink[4096];
     while (input && ::recv(own_.get(), sink, sizeof sink, MSG_DONTWAIT) > 0) {
     }
@@ -105,7 +103,6 @@ void FakeDevice::ApplyLine(const LineConfig& config) {
 IoStatus FakeDevice::ReadCounters(LineCounters& out) {
     if (const auto failure = TakeFailure(FakeOp::ReadCounters)) return *failure;
     std::lock_guard lock(mutex_);
-    if (!statusSupported_) return IoStatus::NotSupported;
     out = counters_;
     return IoStatus::Ok;
 }
@@ -113,7 +110,6 @@ IoStatus FakeDevice::ReadCounters(LineCounters& out) {
 IoStatus FakeDevice::ReadModem(ModemLines& out) {
     if (const auto failure = TakeFailure(FakeOp::ReadModem)) return *failure;
     std::lock_guard lock(mutex_);
-    if (!statusSupported_) return IoStatus::NotSupported;
     out = modem_;
     return IoStatus::Ok;
 }
@@ -128,11 +124,6 @@ void FakeDevice::SetModem(const ModemLines& lines) {
     modem_ = lines;
 }
 
-void FakeDevice::SetStatusSupported(bool supported) {
-    std::lock_guard lock(mutex_);
-    statusSupported_ = supported;
-}
-
 void FakeDevice::FailNext(FakeOp op, IoStatus status) {
     std::lock_guard lock(mutex_);
     failures_[static_cast<int>(op)] = status;
@@ -141,11 +132,6 @@ void FakeDevice::FailNext(FakeOp op, IoStatus status) {
 void FakeDevice::SetMaxWriteChunk(size_t bytes) {
     std::lock_guard lock(mutex_);
     maxWriteChunk_ = bytes;
-}
-
-void FakeDevice::SetWritesBlocked(bool blocked) {
-    std::lock_guard lock(mutex_);
-    writesBlocked_ = blocked;
 }
 
 std::vector<LineConfig> FakeDevice::Applied() const {
@@ -161,24 +147,13 @@ std::vector<std::pair<bool, bool>> FakeDevice::PurgeCalls() const {
 std::unique_ptr<PortDevice> FakeOpener::Open(const std::string& name, OpenError& error) {
     std::lock_guard lock(mutex_);
     names_.push_back(name);
-    error = failure_;
-    if (failure_ != OpenError::None) return nullptr;
+    error = OpenError::None;
     // A device already held can't be opened again, as with a locked tty.
     if (!device_ || device_->held_.exchange(true)) {
         error = OpenError::CannotOpen;
         return nullptr;
     }
     return std::make_unique<HeldFakeDevice>(device_);
-}
-
-void FakeOpener::FailWith(OpenError error) {
-    std::lock_guard lock(mutex_);
-    failure_ = error;
-}
-
-void FakeOpener::SetDevice(std::shared_ptr<FakeDevice> device) {
-    std::lock_guard lock(mutex_);
-    device_ = std::move(device);
 }
 
 std::vector<std::string> FakeOpener::Names() const {

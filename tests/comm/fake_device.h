@@ -1,7 +1,7 @@
 // A port device for tests: a socketpair stands in for the line (PollFd is
 // the device's end, PeerFd the test's end), and knobs stand in for what a
-// pty can't show: error counters, modem lines, failures, short and blocked
-// writes. All knobs may be turned from any thread.
+// pty can't show: error counters, modem lines, failures, short writes. All
+// knobs may be turned from any thread.
 #pragma once
 
 #include <atomic>
@@ -40,21 +40,15 @@ public:
 
     void SetCounters(const LineCounters& counters);
     void SetModem(const ModemLines& lines);
-    // false: ReadCounters and ReadModem give NotSupported, as on a pty.
-    void SetStatusSupported(bool supported);
     // The next call of op gives status and does nothing else. A reader
     // that polls before reading needs a byte from PeerFd to get there.
     void FailNext(FakeOp op, IoStatus status);
     // At most this many bytes per Write; 0 means no limit.
     void SetMaxWriteChunk(size_t bytes);
-    // While blocked, Write gives WouldBlock. PollFd stays writable, so a
-    // poller retries; to block for real, leave PeerFd undrained instead.
-    void SetWritesBlocked(bool blocked);
 
     std::vector<LineConfig> Applied() const;
     // (input, output) of each Purge call, in order.
     std::vector<std::pair<bool, bool>> PurgeCalls() const;
-    std::atomic<int> purges{0};
 
     // Whether an opener has handed this device out and it is still open.
     bool IsHeld() const { return held_.load(); }
@@ -71,10 +65,8 @@ private:
     mutable std::mutex mutex_;
     LineCounters counters_{};
     ModemLines modem_{};
-    bool statusSupported_ = true;
     std::optional<IoStatus> failures_[4];
     size_t maxWriteChunk_ = 0;
-    bool writesBlocked_ = false;
     std::vector<LineConfig> applied_;
     std::vector<std::pair<bool, bool>> purgeCalls_;
 };
@@ -87,17 +79,12 @@ public:
 
     std::unique_ptr<PortDevice> Open(const std::string& name, OpenError& error) override;
 
-    // Every Open fails with error until FailWith(OpenError::None).
-    void FailWith(OpenError error);
-    // The device the next Open hands out.
-    void SetDevice(std::shared_ptr<FakeDevice> device);
     // The names Open was called with, in order.
     std::vector<std::string> Names() const;
 
 private:
     mutable std::mutex mutex_;
     std::shared_ptr<FakeDevice> device_;
-    OpenError failure_ = OpenError::None;
     std::vector<std::string> names_;
 };
 

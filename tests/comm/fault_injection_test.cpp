@@ -84,15 +84,6 @@ const FaultCase kCases[] = {
     {"WriteQueueClear", {Call::Read, Where::Eventfd, 0, 1, EIO}, Outcome::Works},
 };
 
-std::string OpenFailure(TComm& comm) {
-    try {
-        comm.OpenPort();
-    } catch (const ECommsError& e) {
-        return e.what();
-    }
-    return "";
-}
-
 // What the far end still has to read from an earlier run.
 void DrainMaster(int fd) {
     char buf[4096];

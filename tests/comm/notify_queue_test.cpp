@@ -24,6 +24,10 @@ Notification Entry(uint32_t lParam, size_t blockSize = 0) {
     return n;
 }
 
+// Fails nothing; counts the calls, so that a test can wait until a poster
+// has reached its wait for room.
+Fault CountPolls() { return {sys::Call::Poll, Where::Any, 0, 1, 0}; }
+
 std::vector<uint32_t> TakeAll(NotifyQueue& queue) {
     std::vector<uint32_t> got;
     while (auto n = queue.Take()) got.push_back(n->lParam);
@@ -51,12 +55,15 @@ TEST(NotifyQueueTest, EntriesOfTwoPostersComeOutInPostingOrderOfEach) {
 
 TEST(NotifyQueueTest, AFullQueueHoldsThePosterUntilThereIsRoom) {
     NotifyQueue queue(2);
+    ScopedFault waits(CountPolls(), "");
     std::atomic<bool> done{false};
     std::thread poster([&] {
         for (uint32_t i = 1; i <= 3; ++i) queue.Post(Entry(i));
         done = true;
     });
     ASSERT_TRUE(Eventually([&] { return queue.Size() == 2; }));
+    // Make room only once the poster has reached its wait for it.
+    EXPECT_TRUE(Eventually([&] { return waits.Seen(sys::Call::Poll) >= 1; }));
     EXPECT_FALSE(done);  // the third entry has nowhere to go
     ASSERT_EQ(queue.Take()->lParam, 1u);
     ASSERT_TRUE(Eventually([&] { return done.load(); }));
@@ -69,8 +76,11 @@ TEST(NotifyQueueTest, AWaitingPostGivesUpOnTheStopEvent) {
     auto stop = StopEvent::Create();
     ASSERT_TRUE(stop);
     ASSERT_EQ(queue.Post(Entry(1)), PostResult::Posted);
+    ScopedFault waits(CountPolls(), "");
     PostResult result = PostResult::Posted;
     std::thread poster([&] { result = queue.Post(Entry(2, 64), stop.get()); });
+    // Set it only once the poster has reached its wait, so that it is woken.
+    EXPECT_TRUE(Eventually([&] { return waits.Seen(sys::Call::Poll) >= 1; }));
     stop->Set();
     poster.join();
     EXPECT_EQ(result, PostResult::Stopped);
@@ -80,8 +90,11 @@ TEST(NotifyQueueTest, AWaitingPostGivesUpOnTheStopEvent) {
 TEST(NotifyQueueTest, ClosingDropsEntriesAndFailsPostsIncludingWaitingOnes) {
     NotifyQueue queue(1);
     ASSERT_EQ(queue.Post(Entry(1, 100)), PostResult::Posted);
+    ScopedFault waits(CountPolls(), "");
     PostResult waiting = PostResult::Posted;
     std::thread poster([&] { waiting = queue.Post(Entry(2, 100)); });
+    // Close only once the poster has reached its wait, so that it is woken.
+    EXPECT_TRUE(Eventually([&] { return waits.Seen(sys::Call::Poll) >= 1; }));
     queue.Close();
     poster.join();
     EXPECT_EQ(waiting, PostResult::Gone);

@@ -40,6 +40,15 @@ std::vector<std::pair<EventKind, uint32_t>> EventLog::LineEvents() const {
     return out;
 }
 
+std::string OpenFailure(TComm& comm) {
+    try {
+        comm.OpenPort();
+    } catch (const ECommsError& e) {
+        return e.what();
+    }
+    return "";
+}
+
 bool PumpUntil(TComm& comm, const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {

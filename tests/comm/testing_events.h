@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "comm/comm.h"
@@ -37,6 +38,9 @@ public:
 private:
     std::vector<RecordedEvent> events_;
 };
+
+// Opens `comm`: the message of the ECommsError it throws, "" when it opens.
+std::string OpenFailure(TComm& comm);
 
 // Dispatches notifications until done() or the deadline; true if done().
 bool PumpUntil(TComm& comm, const std::function<bool()>& done,
