@@ -1,6 +1,8 @@
 // The serial component against a raw read loop on the same kind of pty, in
 // one run: receive rate, delivery latency, idle wake-ups, and memory when the
 // window thread is too slow for the stream. Prints rows of BENCHMARKS.md.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -18,10 +20,14 @@ using comm::TComm;
 
 const char* Verdict(bool met) { return met ? "met" : "**missed**"; }
 
-// Sum of the context switches of every thread of this process.
+// Sum of the context switches of every thread of this process but the
+// calling one: its own sleeps and preemptions while it reads these files are
+// not the component's wake-ups.
 long ContextSwitches() {
+    const std::string self = std::to_string(::gettid());
     long total = 0;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == self) continue;
         std::ifstream status(task.path() / "status");
         std::string key;
         long value = 0;
@@ -97,7 +103,7 @@ long IdleWakeups(Seconds duration) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const long before = ContextSwitches();
     std::this_thread::sleep_for(duration);
-    return ContextSwitches() - before - 1;  // less this thread's own sleep
+    return ContextSwitches() - before;
 }
 
 // A window thread that takes 1 ms per event: the queue stays at its bound,
@@ -158,7 +164,8 @@ int main(int argc, char** argv) {
                 over, Verdict(over <= 5));
     const long idle = IdleWakeups(Seconds(10));
     std::printf("| 6a | Idle wake-ups of TComm's threads, port open on a pty | **%ld** in 10 s | 0 | %s | "
-                "comm_bench: context switches of every thread from /proc/self/task |\n",
+                "comm_bench: context switches of TComm's threads (every thread in /proc/self/task "
+                "but the measuring one) |\n",
                 idle, Verdict(idle == 0));
     SlowWindow(Seconds(3));
     return 0;

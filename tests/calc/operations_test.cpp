@@ -174,7 +174,7 @@ TEST(CalculatePower, Errors) {
 }
 
 // How fast they return is measured in bench/calc_bench.cpp.
-TEST(CalculatePower, FixedPointsReturnAtOnce) {
+TEST(CalculatePower, BasesWithAFixedPointGiveAResult) {
     for (const char* base : {"0.5", "-0.5", "1", "-1", "0.0", "-0", "0.9", "-0.9", "0.1"}) {
         EXPECT_TRUE(CalculatePower(base, "2147483647").IsResult()) << base;
     }
