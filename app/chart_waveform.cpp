@@ -10,6 +10,7 @@ ChartWaveform::ChartWaveform(WaveVariant variant)
     // Nothing is antialiased, so a new series need not repaint the margin
     // around it, where the axis labels are.
     view_.setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
+    view_.setFocusPolicy(Qt::NoFocus);
 }
 
 std::unique_ptr<QChart> ChartWaveform::BuildChart() {
@@ -29,8 +30,10 @@ std::unique_ptr<QChart> ChartWaveform::BuildChart() {
     left->setRange(0, WaveAxisMaximum(variant_));
     left->setLabelFormat(QStringLiteral("%d"));
     auto bottom = std::make_unique<QValueAxis>();
-    bottom->setRange(0, 1);
     bottom->setLabelFormat(QStringLiteral("%d"));
+    // Ticks on whole numbers only: five even ticks over 0..1 read "0 0 0 0 1".
+    bottom->setTickType(QValueAxis::TicksDynamic);
+    bottom->setTickAnchor(0);
 
     series_ = series.get();
     leftAxis_ = left.get();
@@ -40,6 +43,7 @@ std::unique_ptr<QChart> ChartWaveform::BuildChart() {
     chart->addAxis(bottom.release(), Qt::AlignBottom);
     series_->attachAxis(leftAxis_);
     series_->attachAxis(bottomAxis_);
+    SetBottomAxis(BottomAxisFor(0));
     return chart;
 }
 
@@ -69,12 +73,16 @@ void ChartWaveform::Redraw() {
     points.reserve(static_cast<qsizetype>(samples.size()));
     for (size_t i = 0; i < samples.size(); ++i)
         points.append(QPointF(static_cast<qreal>(i), samples[i]));
-    // The bottom axis spans the points present. Setting the range it already
-    // has would lay the axis out again.
-    const qreal last = std::max<qreal>(1, static_cast<qreal>(samples.size()) - 1);
-    if (bottomAxis_->min() != 0 || bottomAxis_->max() != last) bottomAxis_->setRange(0, last);
+    SetBottomAxis(BottomAxisFor(samples.size()));
     series_->replace(points);
     series_->setVisible(true);
+}
+
+void ChartWaveform::SetBottomAxis(const BottomAxisScale& scale) {
+    // Setting what the axis already has would lay it out again.
+    if (bottomAxis_->min() != 0 || bottomAxis_->max() != scale.maximum)
+        bottomAxis_->setRange(0, scale.maximum);
+    if (bottomAxis_->tickInterval() != scale.interval) bottomAxis_->setTickInterval(scale.interval);
 }
 
 }  // namespace quill::app

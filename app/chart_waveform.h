@@ -35,6 +35,7 @@ protected:
 
 private:
     void Redraw();
+    void SetBottomAxis(const BottomAxisScale& scale);
 
     // Builds the chart with its one series and two axes.
     std::unique_ptr<QChart> BuildChart();

@@ -24,8 +24,11 @@ void SetupEdit(QLineEdit& edit, const char* name, const char* accessible, const 
     edit.setGeometry(bounds);
     edit.setFont(WindowFont(13));
     edit.setFrame(false);
-    edit.setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(100,100,100); }"));
-    SetColours(&edit, base, text);
+    // A style sheet takes over the palette, so the colours go into the sheet
+    // with the flat border; a border alone left every edit white.
+    edit.setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid black; background-color: %1; color: %2; }")
+            .arg(base.name(), text.name()));
     // QLineEdit silently cuts a text at 32767 characters; a pasted send area
     // or operand must arrive whole.
     edit.setMaxLength(std::numeric_limits<int>::max());
@@ -40,6 +43,7 @@ void SetupCombo(TComboBox& combo, const char* name, const char* accessible, int 
     combo.setGeometry(left, 216, 83, 21);
     combo.setFont(WindowFont(11));
     SetColours(&combo, kBlue, kLime);
+    SetListItemHeight(combo, 13);
 }
 
 void SetupButton(QPushButton& button, const char* name, const char* caption, const QRect& bounds) {
@@ -103,7 +107,9 @@ void TForm1::BuildControls() {
         Chart1->setObjectName(QStringLiteral("Chart1"));
         Chart1->setAccessibleName(QStringLiteral("Waveform"));
         Chart1->setGeometry(8, 280, 440, 177);
+        // Nothing in the chart takes focus, so Tab goes from ComboBox5 back to Edit1.
         Chart1->setFocusPolicy(Qt::NoFocus);
+        for (QWidget* inner : Chart1->findChildren<QWidget*>()) inner->setFocusPolicy(Qt::NoFocus);
     }
 }
 

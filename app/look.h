@@ -8,6 +8,7 @@
 
 class QWidget;
 class QLabel;
+class QComboBox;
 
 namespace quill::app {
 
@@ -17,6 +18,8 @@ QFont WindowFont(int pixelHeight = 11);
 
 void SetBackground(QWidget* widget, const QColor& colour);
 void SetColours(QWidget* widget, const QColor& base, const QColor& text);
+// Every item of a list's drop-down part this many pixels high.
+void SetListItemHeight(QComboBox& combo, int height);
 void CentreOnScreen(QWidget* window);
 void SetupLabel(QLabel& label, const char* name, const QString& text, const QRect& bounds);
 

@@ -18,4 +18,13 @@ std::vector<int32_t> WaveSamples(WaveVariant variant, std::span<const uint8_t> b
 
 int WaveAxisMaximum(WaveVariant variant) { return variant == WaveVariant::Bits16 ? 65535 : 255; }
 
+BottomAxisScale BottomAxisFor(size_t points) {
+    const int maximum = points > 1 ? static_cast<int>(points - 1) : 1;
+    for (int scale = 1;; scale *= 10) {
+        for (int mantissa : {1, 2, 5}) {
+            if (maximum / (mantissa * scale) <= 5) return {maximum, mantissa * scale};
+        }
+    }
+}
+
 }  // namespace quill::app

@@ -7,7 +7,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-wqy-microhei fonts-dejavu-core
+    fonts-freefont-ttf fonts-wqy-microhei fonts-dejavu-core
     xvfb xauth x11-utils imagemagick
     clang libclang-rt-14-dev
     dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0

@@ -26,6 +26,30 @@ TEST(WaveSamples, PairsAreBigEndianAndABlockGivesAtLeastOneSample) {
     EXPECT_EQ(WaveSamples(WaveVariant::Bits16, std::vector<uint8_t>(2048, 1)).size(), 1024u);
 }
 
+// Whole-number labels, at most six, over exactly the points present.
+TEST(BottomAxisFor, SpansThePointsWithWholeNumberTicks) {
+    struct Case {
+        size_t points;
+        BottomAxisScale scale;
+    } cases[] = {
+        {0, {1, 1}},      {1, {1, 1}},       {2, {1, 1}},         {6, {5, 1}},
+        {7, {6, 2}},      {12, {11, 2}},     {13, {12, 5}},       {1024, {1023, 200}},
+        {2048, {2047, 500}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BottomAxisFor(c.points), c.scale) << c.points;
+}
+
+TEST(ChartWaveform, BottomAxisTicksFollowTheBlock) {
+    ChartWaveform chart(WaveVariant::Bits16);
+    EXPECT_EQ(chart.BottomAxis()->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_EQ(chart.BottomAxis()->tickInterval(), 1);
+    EXPECT_EQ(chart.BottomAxis()->max(), 1);
+    chart.ShowBlock(std::vector<uint8_t>(2048, 0x7F));
+    chart.SeriesPoints();
+    EXPECT_EQ(chart.BottomAxis()->max(), 1023);
+    EXPECT_EQ(chart.BottomAxis()->tickInterval(), 200);
+}
+
 TEST(ChartWaveform, HasItsSettingsAndShowsTheLatestBlockOnly) {
     ChartWaveform chart(WaveVariant::Bits8);
     EXPECT_EQ(chart.Chart()->title(), QStringLiteral("Tovi的串口数据波形显示"));
