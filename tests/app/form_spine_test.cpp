@@ -2,6 +2,7 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 
+#include "calc/notice_texts.h"
 #include "tests/app/form_fixture.h"
 
 namespace quill::app::testing {
@@ -81,6 +82,21 @@ TEST_F(FormSpine, NoticesReplaceEachOtherAndOkHidesTheWindow) {
     EXPECT_FALSE(form2->isVisible());
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(NoticeText(), QStringLiteral("second"));
+}
+
+// Label1 of the message window cuts what is wider than its 220 pixels.
+TEST_F(FormSpine, EveryNoticeTextFitsTheMessageWindow) {
+    const char* texts[] = {
+        calc::kNoticeFirstMissing, calc::kNoticeSecondMissing, calc::kNoticeBadFormat,
+        calc::kNoticeZeroDivisor,  calc::kNoticeZeroOperand,   "你忘记输入要转换的数了！",
+        "大于2147483647将导致错误的结果！", "你还没选择串口！", "你还没选择波特率！",
+        "你还没选择数据位！", "你还没选择校验方式！", "该串口不支持4位数据！",
+        "该串口不支持9位数据！", "串口已经成功打开！", "串口已经成功关闭！",
+        "串口还没打开，无法关闭！", "串口还没打开！", "感谢您使用Quillmont！",
+    };
+    const QFontMetrics metrics(form2->Label1.font());
+    for (const char* text : texts)
+        EXPECT_LE(metrics.horizontalAdvance(QString::fromUtf8(text)), 220) << text;
 }
 
 TEST_F(FormSpine, FirstTimerTickComesAboutASecondAfterStartAndTurnsItOff) {

@@ -7,21 +7,11 @@ import signal
 import sys
 import tempfile
 import unittest
-from dataclasses import dataclass
 
+from e2e_case import VARIANTS, ProgramCase, Session
+from e2e_look import LookCase
 from e2e_processes import Processes, die_with_parent, wait_for, wait_for_equal, wait_until
-from e2e_ui import XK_ESCAPE, XK_RETURN, Program, start_desktop
-
-
-@dataclass(frozen=True)
-class Variant:
-    name: str
-    height: int
-    wave: str | None  # the port mode that feeds its chart; None: no chart
-
-
-VARIANTS = [Variant("quillmont16", 462, "wave16"), Variant("quillmont8", 462, "wave8"),
-            Variant("quillmontlite", 278, None)]
+from e2e_ui import XK_ESCAPE, XK_RETURN, start_desktop
 
 CLOSED = ("成功！", "串口已经成功关闭！")
 MISSING_PORT = ("QUILLMONT", "Error opening serial port.")
@@ -44,24 +34,7 @@ SUMS = [
 KEYS_IN_OPEN_LIST = [("Esc", XK_ESCAPE), ("Enter", XK_RETURN)]
 
 
-class ProgramCase(unittest.TestCase):
-    variant: Variant
-    session: "Session"
-
-    def launch(self, mode):
-        processes = self.session.processes
-        ports = tempfile.mkdtemp(dir=processes.workdir)
-        vport = processes.start_vport(self.session.vport, mode, ports)
-        self.addCleanup(processes.stop, vport.process)
-        program = processes.start_program(self.session.programs[self.variant.name], ports)
-        self.addCleanup(self._report_log, os.path.basename(program.args[0]) + ".log")
-        self.addCleanup(processes.stop, program)
-        return vport, Program(program)
-
-    def _report_log(self, name):
-        if log := self.session.processes.log(name).strip():
-            print(f"\n--- {self.variant.name} said:\n{log}", file=sys.stderr)
-
+class SessionCase(ProgramCase):
     def expect_notice(self, ui, expected):
         wait_for_equal(ui.notice, expected, "the notice")
         ui.dismiss_notice()
@@ -144,13 +117,6 @@ class ProgramCase(unittest.TestCase):
                 self.assertIsNone(ui.notice())
 
 
-@dataclass
-class Session:
-    processes: Processes
-    programs: dict
-    vport: str
-
-
 class CountingResult(unittest.TextTestResult):
     """Counts every step of a test with steps, and every other test, once."""
 
@@ -183,8 +149,10 @@ def main(argv):
         session = Session(Processes(workdir), programs, argv[4])
         suite = unittest.TestSuite()
         for variant in VARIANTS:
-            case = type(variant.name, (ProgramCase,), {"variant": variant, "session": session})
-            suite.addTests(unittest.defaultTestLoader.loadTestsFromTestCase(case))
+            for base in (SessionCase, LookCase):
+                case = type(f"{variant.name}.{base.__name__}", (base,),
+                            {"variant": variant, "session": session})
+                suite.addTests(unittest.defaultTestLoader.loadTestsFromTestCase(case))
         try:
             start_desktop(session.processes)
             result = unittest.TextTestRunner(resultclass=CountingResult, verbosity=2).run(suite)

@@ -1,7 +1,6 @@
 """Drives a running program through AT-SPI, the way a screen reader or a
 GUI-automation tool does, and reads its screen."""
 import os
-import re
 import subprocess
 
 import gi
@@ -9,9 +8,10 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
+from e2e_pixels import Shot, is_red  # noqa: E402
 from e2e_processes import wait_for_equal, wait_until  # noqa: E402
 
-XK_END, XK_RETURN, XK_ESCAPE = 0xFF57, 0xFF0D, 0xFF1B
+XK_END, XK_RETURN, XK_ESCAPE, XK_TAB = 0xFF57, 0xFF0D, 0xFF1B, 0xFF09
 OPENED = ("成功！", "串口已经成功打开！")
 Role = Atspi.Role
 
@@ -94,6 +94,37 @@ class Program:
         node = _find(self.main, Role.TEXT, edit)
         return node.get_text(0, -1) if node else None
 
+    def type_into(self, edit, value):
+        """Clicks into an edit and types, as a user does."""
+        node = _find(self.main, Role.TEXT, edit)
+        click_at(*centre(node))
+        wait_until(lambda: node.get_state_set().contains(Atspi.StateType.FOCUSED),
+                   f"{edit} to take the focus")
+        Atspi.generate_keyboard_event(0, value, Atspi.KeySynthType.STRING)
+        wait_for_equal(lambda: self.text(edit), value, edit)
+
+    def focused(self):
+        """What has the keyboard focus in the main window: an edit or a list by
+        what it is for, a button by its caption; None when nothing has it."""
+        def search(node):
+            for child in _children(node):
+                if child.get_state_set().contains(Atspi.StateType.FOCUSED):
+                    return child
+                if child.get_role() != Role.LIST and (found := search(child)):
+                    return found
+            return None
+        node = search(self.main)
+        if node is None:
+            return None
+        if node.get_role() == Role.COMBO_BOX:
+            return node.get_description()
+        return node.get_name()
+
+    def shot(self, x, y, width, height):
+        """A screenshot of a rectangle of the main window's client area."""
+        origin = self.main.get_extents(Atspi.CoordType.SCREEN)
+        return Shot.of_screen(origin.x + x, origin.y + y, width, height)
+
     def set_text(self, edit, value):
         _find(self.main, Role.TEXT, edit).set_text_contents(value)
         wait_for_equal(lambda: self.text(edit), value, edit)
@@ -147,16 +178,16 @@ class Program:
         return wait_until(lambda: self.button("COM-10"), 'the mode switch reading "COM-10"')
 
     # The message window and the error box.
-    def _message_window(self):
+    def message_window(self):
         return self._window(lambda w: _find(w, Role.PUSH_BUTTON, "Ok") is not None)
 
     def notice(self):
         """(caption, text) of the message window while it shows, else None."""
-        window = self._message_window()
+        window = self.message_window()
         return (window.get_name(), _find(window, Role.LABEL).get_name()) if window else None
 
     def dismiss_notice(self):
-        _press(_find(self._message_window(), Role.PUSH_BUTTON, "Ok"))
+        _press(_find(self.message_window(), Role.PUSH_BUTTON, "Ok"))
         wait_until(lambda: self.notice() is None, "the message window to close")
 
     def error_box(self):
@@ -170,11 +201,8 @@ class Program:
 
     def red_pixels(self, x, y, width, height):
         """Clearly red pixels in a rectangle of the main window's client area."""
-        origin = self.main.get_extents(Atspi.CoordType.SCREEN)
-        shot = subprocess.run(["import", "-window", "root", "-depth", "8", "-crop",
-                               f"{width}x{height}+{origin.x + x}+{origin.y + y}", "ppm:-"],
-                              check=True, capture_output=True).stdout
-        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", shot)
-        pixels = memoryview(shot)[header.end():]
-        return sum(1 for i in range(0, len(pixels) - 2, 3)
-                   if pixels[i] > 200 and pixels[i + 1] < 80 and pixels[i + 2] < 80)
+        return sum(1 for p in self.shot(x, y, width, height).pixels() if is_red(p))
+
+    def list_items(self, combo):
+        """The items of a list's drop-down part."""
+        return _children(_find(combo, Role.LIST))

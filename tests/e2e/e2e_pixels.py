@@ -1,0 +1,122 @@
+"""What a person sees: screenshots of parts of the screen, and the few
+questions the look checks ask of them (which colour fills an area, is a
+text colour drawn on it, does a caption end in its colon, where is the
+chart's red line)."""
+import re
+import subprocess
+from collections import Counter
+from dataclasses import dataclass
+
+
+@dataclass(frozen=True)
+class Shot:
+    width: int
+    height: int
+    rgb: bytes
+
+    @staticmethod
+    def of_screen(x, y, width, height):
+        """A screenshot of a rectangle of the screen, taken from the X server."""
+        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "-crop",
+                              f"{width}x{height}+{x}+{y}", "ppm:-"],
+                             check=True, capture_output=True).stdout
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+        return Shot(int(header[1]), int(header[2]), bytes(ppm[header.end():]))
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+    def pixels(self):
+        return (tuple(self.rgb[i:i + 3]) for i in range(0, len(self.rgb), 3))
+
+    def save(self, path):
+        with open(path, "wb") as f:
+            f.write(b"P6 %d %d 255\n" % (self.width, self.height) + self.rgb)
+
+
+def close(colour, other, tolerance):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, other))
+
+
+def dominant(shot):
+    """The colour that fills most of the shot."""
+    return Counter(shot.pixels()).most_common(1)[0][0]
+
+
+def count_near(shot, colour, tolerance):
+    return sum(1 for p in shot.pixels() if close(p, colour, tolerance))
+
+
+def ink_columns(shot, background, tolerance=40):
+    """For each column, the rows drawn in something other than the background."""
+    return [[y for y in range(shot.height) if not close(shot.pixel(x, y), background, tolerance)]
+            for x in range(shot.width)]
+
+
+def _runs(rows):
+    runs = []
+    for y in sorted(rows):
+        if runs and y == runs[-1][1] + 1:
+            runs[-1][1] = y
+        else:
+            runs.append([y, y])
+    return runs
+
+
+def ends_in_colon(shot, background):
+    """True when the last glyph drawn, rightmost, is a colon: in each of its
+    ink columns two short dots, one above the other. A cut-off caption ends
+    in a letter instead (a stem, a bowl, or the tall stem of an i)."""
+    columns = ink_columns(shot, background)
+    drawn = [x for x, rows in enumerate(columns) if rows]
+    if not drawn:
+        return False
+    glyph = [drawn[-1]]
+    while glyph[0] - 1 in drawn:
+        glyph.insert(0, glyph[0] - 1)
+    for x in glyph:
+        runs = _runs(columns[x])
+        if len(runs) != 2 or any(end - start > 3 for start, end in runs):
+            return False
+        if runs[1][0] - runs[0][1] < 3:
+            return False
+    return True
+
+
+def is_red(p):
+    return p[0] > 200 and p[1] < 80 and p[2] < 80
+
+
+def grid_rows(shot):
+    """Rows crossed by a horizontal grid line or axis: grey over most of the
+    middle half of the width."""
+    middle = range(shot.width // 4, shot.width * 3 // 4)
+    rows = []
+    for y in range(shot.height):
+        grey = sum(1 for x in middle
+                   if (p := shot.pixel(x, y)) and max(p) - min(p) < 16 and max(p) < 240)
+        if grey > len(middle) * 0.6:
+            rows.append(y)
+    return rows
+
+
+def grid_columns(shot, top, bottom):
+    """Columns crossed by a vertical grid line between two rows."""
+    span = range(top + 2, bottom - 1)
+    columns = []
+    for x in range(shot.width):
+        grey = sum(1 for y in span if (p := shot.pixel(x, y)) and max(p) - min(p) < 16 and max(p) < 240)
+        if grey > len(span) * 0.6:
+            columns.append(x)
+    return columns
+
+
+def red_line(shot):
+    """{column: (highest row, lowest row)} of the red series."""
+    line = {}
+    for x in range(shot.width):
+        rows = [y for y in range(shot.height) if is_red(shot.pixel(x, y))]
+        if rows:
+            line[x] = (min(rows), max(rows))
+    return line
