@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""Runs the serial component's real-driver tests in a QEMU guest: the 8250
+UART at /dev/ttyS1 and QEMU's FTDI adapter under ftdi_sio at /dev/ttyUSB0.
+This host drives both lines' far ends and the adapter's unplug and re-plug.
+
+  run_realdrv.py BUILD_DIR [--bench] [--kvm auto|on|off] [--timeout S]
+
+Exits non-zero when any guest test fails, the guest does not finish in time,
+or QEMU fails. Lines the guest prints as "REALDRV-TABLE ..." and
+"REALDRV-BENCH ..." are repeated at the end."""
+import argparse
+import os
+import pathlib
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import guest_image  # noqa: E402
+from host_control import Control  # noqa: E402
+from host_ends import DataEnd, Qmp  # noqa: E402
+
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parent.parent
+PACKAGES = ["qemu-system-x86", "linux-image-amd64", "busybox-static"]
+
+
+def log(text):
+    print(text, flush=True)
+
+
+def kvm_usable():
+    return os.access("/dev/kvm", os.R_OK | os.W_OK)
+
+
+class Guest:
+    """One QEMU run: its sockets, the console it prints, how it ended."""
+
+    def __init__(self, work, kernel, initrd, run, kvm, guest_args):
+        self.work = work
+        self.console_lines = []
+        self.exit_code = None
+        self.done = threading.Event()
+        self.started = threading.Event()
+        listeners = {}
+        for name in ("con", "ctl", "qmp"):
+            s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            s.bind(str(work / f"{name}.sock"))
+            s.listen(1)
+            listeners[name] = s
+        accel = ["-accel", "kvm", "-cpu", "host"] if kvm else ["-accel", "tcg"]
+        served = lambda name: (f"socket,id={name},path={work / (name + '.sock')},"
+                               "server=on,wait=off,telnet=on")
+        client = lambda name: f"socket,id={name},path={work / (name + '.sock')}"
+        cmd = ["qemu-system-x86_64", *accel, "-m", "256", "-smp", "1",
+               "-nodefaults", "-no-user-config", "-display", "none", "-no-reboot",
+               "-kernel", str(kernel), "-initrd", str(initrd),
+               "-append", f"console=ttyS0 edd=off panic=-1 loglevel=4 realdrv.run={run}"
+               + "".join(f" realdrv.args={a}" for a in guest_args),
+               "-chardev", client("con"), "-serial", "chardev:con",
+               "-chardev", served("uart"), "-serial", "chardev:uart",
+               "-chardev", client("ctl"), "-serial", "chardev:ctl",
+               "-chardev", client("qmp"), "-mon", "chardev=qmp,mode=control",
+               "-chardev", served("ftdi"),
+               "-device", "piix3-usb-uhci,id=uhci",
+               "-device", "usb-serial,bus=uhci.0,chardev=ftdi,id=ftdi"]
+        self.stderr_path = work / "qemu.err"
+        with open(self.stderr_path, "wb") as err:
+            self.qemu = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stderr=err)
+        deadline = time.monotonic() + 20
+        conns = {}
+        for name, s in listeners.items():
+            s.settimeout(20)
+            conns[name], _ = s.accept()
+            s.close()
+        self.ends = {"uart": DataEnd("uart", str(work / "uart.sock"), deadline),
+                     "ftdi": DataEnd("ftdi", str(work / "ftdi.sock"), deadline)}
+        self.qmp = Qmp(conns["qmp"])
+        self.control = Control(conns["ctl"], self.ends, self.qmp, log)
+        threading.Thread(target=self._console, args=(conns["con"],), daemon=True).start()
+
+    def _console(self, sock):
+        for raw in sock.makefile("rb"):
+            line = raw.decode(errors="replace").rstrip("\r\n")
+            self.console_lines.append(line)
+            log(line)
+            if line.startswith("REALDRV-START"):
+                self.started.set()
+            elif line.startswith("REALDRV-EXIT "):
+                self.exit_code = int(line.split()[1])
+                self.done.set()
+        self.done.set()
+
+    def wait(self, start_timeout, timeout):
+        """The guest program's exit status, or None if it never got there."""
+        if not self.started.wait(start_timeout):
+            return None
+        self.done.wait(timeout)
+        return self.exit_code
+
+    def stop(self):
+        if self.qemu.poll() is not None:
+            log(f"=== QEMU ended with status {self.qemu.returncode}")
+            log(self.stderr_path.read_text(errors="replace"))
+        else:
+            self.qemu.terminate()
+            try:
+                self.qemu.wait(10)
+            except subprocess.TimeoutExpired:
+                self.qemu.kill()
+                self.qemu.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build_dir", type=pathlib.Path)
+    parser.add_argument("--bench", action="store_true", help="run the benchmark instead")
+    parser.add_argument("--kvm", choices=["auto", "on", "off"], default="auto")
+    parser.add_argument("--filter", help="the guest's --gtest_filter")
+    parser.add_argument("--timeout", type=float, default=420, help="whole guest run, s")
+    args = parser.parse_args()
+
+    subprocess.run([str(ROOT / "scripts/deps.sh"), *PACKAGES], check=True)
+    build = args.build_dir.resolve()
+    programs = {"realdrv_tests": build / "tests/realdrv/realdrv_tests"}
+    bench = build / "bench/realdrv_bench"
+    if bench.exists():
+        programs["realdrv_bench"] = bench
+    run = "realdrv_bench" if args.bench else "realdrv_tests"
+    if run not in programs or not programs[run].exists():
+        log(f"missing {run} in {build}")
+        return 2
+
+    ver, kernel = guest_image.kernel_version()
+    began = time.monotonic()
+    with tempfile.TemporaryDirectory(prefix="realdrv-") as tmp:
+        work = pathlib.Path(tmp)
+        initrd = guest_image.build(work / "initrd.cpio", (HERE / "guest_init.sh").read_text(),
+                                   programs, ver)
+        tries = [True, False] if args.kvm == "auto" and kvm_usable() else [args.kvm == "on"]
+        code = None
+        for kvm in tries:
+            log(f"=== booting {ver} with {'KVM' if kvm else 'TCG'}")
+            guest_args = [f"--gtest_filter={args.filter}"] if args.filter else []
+            guest = Guest(work, kernel, initrd, run, kvm, guest_args)
+            try:
+                # KVM boots in seconds; a KVM that hangs in early boot is given
+                # up on quickly and TCG tried instead.
+                start_timeout = 30 if kvm and len(tries) > 1 else 120
+                left = args.timeout - (time.monotonic() - began)
+                code = guest.wait(start_timeout, left)
+                if code is None and not guest.started.is_set() and kvm and len(tries) > 1:
+                    log("=== the guest did not start under KVM; trying TCG")
+                    continue
+                break
+            finally:
+                guest.stop()
+                for f in work.glob("*.sock"):
+                    f.unlink()
+        lines = [l for l in guest.console_lines if l.startswith(("REALDRV-TABLE", "REALDRV-BENCH"))]
+    log(f"=== guest run took {time.monotonic() - began:.0f} s")
+    for l in lines:
+        log(l)
+    if code is None:
+        log("=== FAILED: the guest program did not finish in time")
+        return 1
+    log(f"=== guest program exit status {code}")
+    return 0 if code == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
