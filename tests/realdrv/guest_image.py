@@ -63,7 +63,7 @@ def build(out_path, init_script, programs, ver):
     for d in ["bin", "dev", "proc", "sys", "tmp", "lib", "lib/modules"]:
         cpio.dir(d)
     cpio.file("bin/busybox", pathlib.Path("/bin/busybox").read_bytes())
-    for applet in ["sh", "mount", "insmod", "poweroff", "cat", "ls", "sleep", "echo", "dmesg"]:
+    for applet in ["sh", "mount", "insmod", "poweroff", "cat", "echo", "dmesg", "grep", "sed"]:
         cpio.symlink("bin/" + applet, "busybox")
     for name in MODULES:
         cpio.file(f"lib/modules/{name}.ko", module_path(ver, name).read_bytes(), 0o644)

@@ -17,5 +17,8 @@ for word in $(cat /proc/cmdline); do
 done
 echo "REALDRV-START $run"
 /bin/$run $args
-echo "REALDRV-EXIT $?"
+status=$?
+# Which chips the drivers found, for the log.
+dmesg | grep -E 'ttyS1|FT[0-9]|ttyUSB0' | sed 's/^/REALDRV-INFO /'
+echo "REALDRV-EXIT $status"
 poweroff -f

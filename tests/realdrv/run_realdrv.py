@@ -45,6 +45,7 @@ class Guest:
         self.exit_code = None
         self.done = threading.Event()
         self.started = threading.Event()
+        self.kernel_up = threading.Event()
         listeners = {}
         for name in ("con", "ctl", "qmp"):
             s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -87,6 +88,8 @@ class Guest:
             line = raw.decode(errors="replace").rstrip("\r\n")
             self.console_lines.append(line)
             log(line)
+            if line.startswith("[") or line.startswith("REALDRV-"):
+                self.kernel_up.set()
             if line.startswith("REALDRV-START"):
                 self.started.set()
             elif line.startswith("REALDRV-EXIT "):
@@ -94,9 +97,9 @@ class Guest:
                 self.done.set()
         self.done.set()
 
-    def wait(self, start_timeout, timeout):
+    def wait(self, timeout):
         """The guest program's exit status, or None if it never got there."""
-        if not self.started.wait(start_timeout):
+        if not self.started.wait(min(timeout, 120)):
             return None
         self.done.wait(timeout)
         return self.exit_code
@@ -125,14 +128,12 @@ def main():
 
     subprocess.run([str(ROOT / "scripts/deps.sh"), *PACKAGES], check=True)
     build = args.build_dir.resolve()
-    programs = {"realdrv_tests": build / "tests/realdrv/realdrv_tests"}
-    bench = build / "bench/realdrv_bench"
-    if bench.exists():
-        programs["realdrv_bench"] = bench
     run = "realdrv_bench" if args.bench else "realdrv_tests"
-    if run not in programs or not programs[run].exists():
-        log(f"missing {run} in {build}")
+    path = build / ("bench" if args.bench else "tests/realdrv") / run
+    if not path.exists():
+        log(f"missing {path}: build the target {run} first")
         return 2
+    programs = {run: path}
 
     ver, kernel = guest_image.kernel_version()
     began = time.monotonic()
@@ -144,23 +145,26 @@ def main():
         code = None
         for kvm in tries:
             log(f"=== booting {ver} with {'KVM' if kvm else 'TCG'}")
-            guest_args = [f"--gtest_filter={args.filter}"] if args.filter else []
+            guest_args = ["--gtest_color=no"]
+            if args.filter:
+                guest_args.append(f"--gtest_filter={args.filter}")
+            if args.bench:
+                guest_args = ["kvm" if kvm else "tcg"]
             guest = Guest(work, kernel, initrd, run, kvm, guest_args)
             try:
-                # KVM boots in seconds; a KVM that hangs in early boot is given
-                # up on quickly and TCG tried instead.
-                start_timeout = 30 if kvm and len(tries) > 1 else 120
-                left = args.timeout - (time.monotonic() - began)
-                code = guest.wait(start_timeout, left)
-                if code is None and not guest.started.is_set() and kvm and len(tries) > 1:
-                    log("=== the guest did not start under KVM; trying TCG")
+                # Under a working KVM the kernel's first line comes within a
+                # second or two; a nested KVM that hangs before it (seen after
+                # "Probing EDD") is given up on and TCG tried instead.
+                if kvm and len(tries) > 1 and not guest.kernel_up.wait(10):
+                    log("=== the kernel did not start under KVM; trying TCG")
                     continue
+                code = guest.wait(args.timeout - (time.monotonic() - began))
                 break
             finally:
                 guest.stop()
                 for f in work.glob("*.sock"):
                     f.unlink()
-        lines = [l for l in guest.console_lines if l.startswith(("REALDRV-TABLE", "REALDRV-BENCH"))]
+        lines = [l for l in guest.console_lines if l.startswith(("REALDRV-INFO", "REALDRV-TABLE", "REALDRV-BENCH"))]
     log(f"=== guest run took {time.monotonic() - began:.0f} s")
     for l in lines:
         log(l)
