@@ -11,7 +11,7 @@
 namespace quill::realdrv {
 
 class HostLink {
-  public:
+public:
     // The one link of this process; opened on first use.
     static HostLink& Get();
 
@@ -23,7 +23,7 @@ class HostLink {
     // The number after "ok", or -1.
     long Number(const std::string& request);
 
-  private:
+private:
     HostLink();
     comm::UniqueFd fd_;
     std::string pending_;

@@ -2,7 +2,6 @@
 // checks that the whole run left no descriptor or thread behind.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 
 #include "tests/comm/testing_process.h"
@@ -13,21 +12,19 @@ namespace quill::realdrv {
 namespace {
 
 class GuestEnvironment : public ::testing::Environment {
-  public:
+public:
     void SetUp() override {
         ASSERT_TRUE(HostLink::Get().Do("hello")) << "no answer on the control line";
         for (const GuestPort* port : {&kUart, &kFtdi}) {
             ASSERT_TRUE(WaitForDevice(port->path)) << port->path << " never appeared";
         }
         start_ = comm::testing::CountsNow();
-        std::printf("resident at start: %ld kB\n", ResidentKb());
     }
-    void TearDown() override {
-        EXPECT_EQ(comm::testing::CountsNow(), start_);
-        std::printf("resident at the end: %ld kB\n", ResidentKb());
-    }
+    // Memory is compared in the unplug test, after a first round: the
+    // allocator keeps what the first open takes.
+    void TearDown() override { EXPECT_EQ(comm::testing::CountsNow(), start_); }
 
-  private:
+private:
     comm::testing::ProcessCounts start_;
 };
 

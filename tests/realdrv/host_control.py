@@ -16,17 +16,20 @@ class Control:
         threading.Thread(target=self._run, daemon=True).start()
 
     def _run(self):
-        for raw in self.file:
-            line = raw.decode(errors="replace").strip()
-            if not line:
-                continue
-            try:
-                reply = self.handle(line.split())
-            except Exception as e:  # the guest's test fails, the host goes on
-                reply = f"err {type(e).__name__}: {e}"
-            self.log(f"[ctl] {line} -> {reply}")
-            self.file.write(reply.encode() + b"\n")
-            self.file.flush()
+        try:
+            for raw in self.file:
+                line = raw.decode(errors="replace").strip()
+                if not line:
+                    continue
+                try:
+                    reply = self.handle(line.split())
+                except Exception as e:  # the guest's test fails, the host goes on
+                    reply = f"err {type(e).__name__}: {e}"
+                self.log(f"[ctl] {line} -> {reply}")
+                self.file.write(reply.encode() + b"\n")
+                self.file.flush()
+        except OSError:
+            pass  # QEMU has gone; the console's end tells the rest
 
     def handle(self, words):
         cmd, args = words[0], words[1:]

@@ -1,8 +1,7 @@
-"""The host ends of the guest's lines: the data lines (telnet sockets, so
-that a break can be sent), the QEMU monitor (QMP) and the text channels."""
+"""The host ends of the guest's data lines: telnet sockets that QEMU serves,
+so that a break can be sent as well as bytes."""
 import array
 import fcntl
-import json
 import os
 import select
 import socket
@@ -84,7 +83,10 @@ class DataEnd:
             if self._wake_r in r:
                 os.read(self._wake_r, 512)
             if self.sock in r:
-                data = self.sock.recv(65536)
+                try:
+                    data = self.sock.recv(65536)
+                except OSError:  # QEMU has gone
+                    data = b""
                 if not data:
                     with self.cond:
                         self.closed = True
@@ -105,6 +107,10 @@ class DataEnd:
                     try:
                         n = self.sock.send(bytes(self.out[:4096]), socket.MSG_DONTWAIT)
                     except BlockingIOError:
+                        n = 0
+                    except OSError:  # QEMU has gone; the reader sees it next
+                        self.out.clear()
+                        self.streaming = False
                         n = 0
                     del self.out[:n]
                     self.sent += n
@@ -166,51 +172,3 @@ class DataEnd:
         with self.cond:
             self.cond.wait_for(lambda: self.total >= count, timeout)
             return self.total
-
-
-class Qmp:
-    """The QEMU monitor's machine protocol, one command at a time."""
-
-    def __init__(self, sock):
-        self.sock = sock
-        self.file = sock.makefile("rwb")
-        self.events = []
-        self._read()  # greeting
-        self.execute("qmp_capabilities")
-
-    def _read(self):
-        line = self.file.readline()
-        if not line:
-            raise ConnectionError("QEMU monitor closed")
-        return json.loads(line)
-
-    def execute(self, command, **arguments):
-        msg = {"execute": command}
-        if arguments:
-            msg["arguments"] = arguments
-        self.file.write(json.dumps(msg).encode() + b"\n")
-        self.file.flush()
-        while True:
-            reply = self._read()
-            if "event" in reply:
-                self.events.append(reply)
-            elif "error" in reply:
-                raise RuntimeError(f"{command}: {reply['error']}")
-            elif "return" in reply:
-                return reply["return"]
-
-    def wait_event(self, name, timeout):
-        """Waits for an event (one already seen counts)."""
-        end = time.monotonic() + timeout
-        while True:
-            for i, e in enumerate(self.events):
-                if e["event"] == name:
-                    return self.events.pop(i)
-            left = end - time.monotonic()
-            if left <= 0:
-                raise TimeoutError(f"no {name} event")
-            self.sock.settimeout(left)
-            try:
-                self.events.append(self._read())
-            finally:
-                self.sock.settimeout(None)

@@ -13,7 +13,7 @@ using namespace comm::testing;
 using comm::TComm;
 
 class OpenDataTest : public ::testing::TestWithParam<GuestPort> {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(WaitForDevice(GetParam().path));
         ASSERT_TRUE(HostLink::Get().Do(std::string("clear ") + GetParam().end));

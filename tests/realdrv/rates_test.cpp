@@ -37,7 +37,7 @@ struct RateOutcome {
 };
 
 class RatesTest : public ::testing::Test {
-  protected:
+protected:
     std::unique_ptr<comm::PortDevice> Open(const GuestPort& port) {
         comm::OpenError error;
         auto device = opener_.Open(port.path, error);

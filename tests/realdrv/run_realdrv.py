@@ -22,7 +22,8 @@ sys.dont_write_bytecode = True  # run from the source tree by CTest
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import guest_image  # noqa: E402
 from host_control import Control  # noqa: E402
-from host_ends import DataEnd, Qmp  # noqa: E402
+from host_ends import DataEnd  # noqa: E402
+from host_qmp import Qmp  # noqa: E402
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
@@ -72,15 +73,20 @@ class Guest:
         self.stderr_path = work / "qemu.err"
         with open(self.stderr_path, "wb") as err:
             self.qemu = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stderr=err)
-        deadline = time.monotonic() + 20
-        conns = {}
-        for name, s in listeners.items():
-            s.settimeout(20)
-            conns[name], _ = s.accept()
-            s.close()
-        self.ends = {"uart": DataEnd("uart", str(work / "uart.sock"), deadline),
-                     "ftdi": DataEnd("ftdi", str(work / "ftdi.sock"), deadline)}
-        self.qmp = Qmp(conns["qmp"])
+        try:
+            deadline = time.monotonic() + 20
+            conns = {}
+            for name, s in listeners.items():
+                s.settimeout(20)
+                conns[name], _ = s.accept()
+                conns[name].settimeout(None)
+                s.close()
+            self.ends = {"uart": DataEnd("uart", str(work / "uart.sock"), deadline),
+                         "ftdi": DataEnd("ftdi", str(work / "ftdi.sock"), deadline)}
+            self.qmp = Qmp(conns["qmp"])
+        except BaseException:
+            self.stop()
+            raise
         self.control = Control(conns["ctl"], self.ends, self.qmp, log)
         threading.Thread(target=self._console, args=(conns["con"],), daemon=True).start()
 
@@ -140,41 +146,51 @@ def main():
     began = time.monotonic()
     with tempfile.TemporaryDirectory(prefix="realdrv-") as tmp:
         work = pathlib.Path(tmp)
-        initrd = guest_image.build(work / "initrd.cpio", (HERE / "guest_init.sh").read_text(),
-                                   programs, ver)
-        tries = [True, False] if args.kvm == "auto" and kvm_usable() else [args.kvm == "on"]
-        code = None
-        for kvm in tries:
-            log(f"=== booting {ver} with {'KVM' if kvm else 'TCG'}")
+        # Debian installs the kernel readable by root only.
+        if not os.access(kernel, os.R_OK):
+            copy = work / kernel.name
+            with open(copy, "wb") as out:
+                subprocess.run(["sudo", "cat", str(kernel)], stdout=out, check=True)
+            kernel = copy
+        return run_guest(args, work, ver, kernel, programs, run, began)
+
+
+def run_guest(args, work, ver, kernel, programs, run, began):
+    initrd = guest_image.build(work / "initrd.cpio", (HERE / "guest_init.sh").read_text(),
+                               programs, ver)
+    tries = [True, False] if args.kvm == "auto" and kvm_usable() else [args.kvm == "on"]
+    code = None
+    for kvm in tries:
+        log(f"=== booting {ver} with {'KVM' if kvm else 'TCG'}")
+        if args.bench:
+            guest_args = ["kvm" if kvm else "tcg"]
+        else:
             guest_args = ["--gtest_color=no"]
             if args.filter:
                 guest_args.append(f"--gtest_filter={args.filter}")
-            if args.bench:
-                guest_args = ["kvm" if kvm else "tcg"]
-            guest = Guest(work, kernel, initrd, run, kvm, guest_args)
-            try:
-                # Under a working KVM the kernel's first line comes within a
-                # second or two; a nested KVM that hangs before it (seen after
-                # "Probing EDD") is given up on and TCG tried instead.
-                if kvm and len(tries) > 1 and not guest.kernel_up.wait(10):
-                    log("=== the kernel did not start under KVM; trying TCG")
-                    continue
-                code = guest.wait(args.timeout - (time.monotonic() - began))
-                break
-            finally:
-                guest.stop()
-                for f in work.glob("*.sock"):
-                    f.unlink()
-        lines = [l for l in guest.console_lines if l.startswith(("REALDRV-INFO", "REALDRV-TABLE", "REALDRV-BENCH"))]
+        guest = Guest(work, kernel, initrd, run, kvm, guest_args)
+        try:
+            # Under a working KVM the kernel's first line comes within a
+            # second or two; a nested KVM that hangs before it (seen after
+            # "Probing EDD") is given up on and TCG tried instead.
+            if kvm and len(tries) > 1 and not guest.kernel_up.wait(10):
+                log("=== the kernel did not start under KVM; trying TCG")
+                continue
+            code = guest.wait(args.timeout - (time.monotonic() - began))
+            break
+        finally:
+            guest.stop()
+            for f in work.glob("*.sock"):
+                f.unlink()
     log(f"=== guest run took {time.monotonic() - began:.0f} s")
-    for l in lines:
-        log(l)
+    for line in guest.console_lines:
+        if line.startswith(("REALDRV-INFO", "REALDRV-TABLE", "REALDRV-BENCH")):
+            log(line)
     if code is None:
         log("=== FAILED: the guest program did not finish in time")
         return 1
     log(f"=== guest program exit status {code}")
     return 0 if code == 0 else 1
-
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -18,7 +18,7 @@ using namespace comm::testing;
 using comm::TComm;
 
 class UnplugTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(WaitForDevice(kFtdi.path)); }
     void TearDown() override {
         HostLink::Get().Do("stream ftdi off");
