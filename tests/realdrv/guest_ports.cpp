@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -21,6 +23,14 @@ bool WaitForDevice(const std::string& path, std::chrono::milliseconds limit) {
             return static_cast<bool>(fd);
         },
         limit);
+}
+
+uint32_t UartLineRate(int fd, uint32_t rate) {
+    serial_struct info{};
+    if (::ioctl(fd, TIOCGSERIAL, &info) != 0 || info.baud_base <= 0 || rate == 0) return 0;
+    const uint32_t base = static_cast<uint32_t>(info.baud_base);
+    const uint32_t divisor = (base + rate / 2) / rate;
+    return divisor == 0 ? 0 : base / divisor;
 }
 
 long ResidentKb() {

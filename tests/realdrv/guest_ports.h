@@ -36,10 +36,19 @@ inline std::string PortName(const ::testing::TestParamInfo<GuestPort>& info) {
 // (another branch). Flip each to true once its change has landed.
 inline constexpr bool kBreakIsNoDataByte = false;
 inline constexpr bool kCloseDropsDtrRts = false;
+inline constexpr bool kOpenChecksTheRate = false;
+// Not part of those changes: an open at a rate the UART's divisor makes far
+// off (see the rates table) still succeeds.
+inline constexpr bool kOpenChecksTheDivisor = false;
 
 // Waits until the device node exists and opens (a re-plugged adapter takes
 // a moment to enumerate).
 bool WaitForDevice(const std::string& path, std::chrono::milliseconds limit = 30s);
+
+// The rate an 8250's line really runs at for `rate`: baud_base divided by
+// the nearest whole divisor (TIOCGSERIAL), whatever TCGETS2 reads back; 0
+// where the driver has no baud base.
+uint32_t UartLineRate(int fd, uint32_t rate);
 
 // Resident memory of this process in kB (VmRSS).
 long ResidentKb();

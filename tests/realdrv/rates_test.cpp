@@ -2,8 +2,6 @@
 // what TCSETS2 answers and what TCGETS2 reads back. Each row is printed as
 // "REALDRV-TABLE" for the host to collect.
 #include <gtest/gtest.h>
-#include <linux/serial.h>
-#include <sys/ioctl.h>
 
 #include <cstdio>
 #include <functional>
@@ -60,16 +58,6 @@ protected:
 
     comm::PosixPortOpener opener_;
 };
-
-// The 8250's divisor makes the line run at baud_base / round(baud_base / rate),
-// whatever TCGETS2 reads back.
-uint32_t UartLineRate(int fd, uint32_t rate) {
-    serial_struct info{};
-    if (::ioctl(fd, TIOCGSERIAL, &info) != 0 || info.baud_base <= 0 || rate == 0) return 0;
-    const uint32_t base = static_cast<uint32_t>(info.baud_base);
-    const uint32_t divisor = (base + rate / 2) / rate;
-    return divisor == 0 ? 0 : base / divisor;
-}
 
 TEST_F(RatesTest, EveryListedRateOnTheUartIsTakenUpToItsBaseRateElseTheOldOneStays) {
     auto device = Open(kUart);
