@@ -2,10 +2,12 @@
 // TIOCMGET), which a pty does not have.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/serial.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <memory>
+#include <string>
 
 #include "comm/comm.h"
 #include "comm/posix_port.h"
@@ -33,6 +35,13 @@ comm::UniqueFd Observer(const GuestPort& port) {
     return comm::UniqueFd(::open(port.path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
 }
 
+// The driver's ring and carrier edge counts (TIOCGICOUNT), for the log.
+std::string EdgeCounts(int fd) {
+    serial_icounter_struct counts{};
+    if (::ioctl(fd, TIOCGICOUNT, &counts) != 0) return "no counters";
+    return "rng " + std::to_string(counts.rng) + " dcd " + std::to_string(counts.dcd);
+}
+
 int ModemBitsOf(int fd) {
     int bits = -1;
     return ::ioctl(fd, TIOCMGET, &bits) == 0 ? bits : -1;
@@ -49,7 +58,7 @@ int UartModemControl() {
 }
 
 class LinesTest : public ::testing::TestWithParam<GuestPort> {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(WaitForDevice(GetParam().path));
         comm.SetCommName(GetParam().path);
@@ -107,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, LinesTest, ::testing::Values(kUart, kFtdi), Port
 // drops by design (a real chip sends the break with a NUL data byte), so
 // breaks can be shown on the UART only.
 class UartBreakTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { comm.SetCommName(kUart.path); }
     // A break from the far end, then one data byte (0x64). A first byte
     // (0x63) shows that the receiving thread runs, so its first look at the
@@ -161,7 +170,7 @@ TEST(UartLinesTest, RingAndCarrierReachTheComponentThroughLoopback) {
     const int fd = observer.get();
     int bits = kLoop;
     ASSERT_EQ(::ioctl(fd, TIOCMBIS, &bits), 0);
-    std::printf("loopback: modem bits %#x\n", ModemBitsOf(fd));
+    std::printf("loopback: modem bits %#x, %s\n", ModemBitsOf(fd), EdgeCounts(fd).c_str());
 
     // The watch starts with the threads, maybe after a first change: an
     // output is switched until the component reports it.
@@ -181,7 +190,7 @@ TEST(UartLinesTest, RingAndCarrierReachTheComponentThroughLoopback) {
     };
     EXPECT_TRUE(drive(kOut1, 1));
     EXPECT_TRUE(drive(kOut2, 2));
-    std::printf("loopback after: modem bits %#x\n", ModemBitsOf(fd));
+    std::printf("loopback after: modem bits %#x, %s\n", ModemBitsOf(fd), EdgeCounts(fd).c_str());
 
     const std::vector<std::pair<EventKind, uint32_t>> expected = {
         {EventKind::ModemChange, comm::MODEM_EVENT_RING},
