@@ -3,7 +3,8 @@
 UART at /dev/ttyS1 and QEMU's FTDI adapter under ftdi_sio at /dev/ttyUSB0.
 This host drives both lines' far ends and the adapter's unplug and re-plug.
 
-  run_realdrv.py BUILD_DIR [--bench] [--kvm auto|on|off] [--timeout S]
+  run_realdrv.py BUILD_DIR [--bench] [--filter F] [--kvm auto|on|off] [--timeout S]
+  run_realdrv.py --deps-only
 
 Exits non-zero when any guest test fails, the guest does not finish in time,
 or QEMU fails. Lines the guest prints as "REALDRV-TABLE ..." and
@@ -126,7 +127,9 @@ class Guest:
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("build_dir", type=pathlib.Path)
+    parser.add_argument("build_dir", type=pathlib.Path, nargs="?")
+    parser.add_argument("--deps-only", action="store_true",
+                        help="only install the Debian packages the guest needs")
     parser.add_argument("--bench", action="store_true", help="run the benchmark instead")
     parser.add_argument("--kvm", choices=["auto", "on", "off"], default="auto")
     parser.add_argument("--filter", help="the guest's --gtest_filter")
@@ -134,6 +137,10 @@ def main():
     args = parser.parse_args()
 
     subprocess.run([str(ROOT / "scripts/deps.sh"), *PACKAGES], check=True)
+    if args.deps_only:
+        return 0
+    if args.build_dir is None:
+        parser.error("the build directory is needed")
     build = args.build_dir.resolve()
     run = "realdrv_bench" if args.bench else "realdrv_tests"
     path = build / ("bench" if args.bench else "tests/realdrv") / run
