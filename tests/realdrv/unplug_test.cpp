@@ -63,6 +63,9 @@ protected:
     }
 
     // One unplug while the host streams in; returns the bytes received.
+    // The host stops feeding QEMU just before (QEMU 7.2 crashes when its
+    // chardev feeds the adapter during the removal): what QEMU, the driver
+    // and the component hold is still on its way.
     size_t UnplugMidStream() {
         TComm comm;
         EventLog log(comm);
