@@ -205,7 +205,9 @@ int main(int argc, char** argv) {
             "socket; the guest times the component and a poll + read loop on the same device. "
             "QEMU does not pace either device at its line rate (115200 baud would carry 11.5 "
             "kB/s), so these are emulation speeds; only the ratio to the raw loop is the "
-            "component's");
+            "component's, and on the UART even that is distorted: one emulated CPU pays for "
+            "every hand-off between the component's threads that a real one makes cheaply "
+            "(45% to 116% over five runs)");
     }
     for (const Line& line : kLines) {
         char text[128];

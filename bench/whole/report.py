@@ -50,8 +50,10 @@ def realdrv_rows(build):
     log("realdrv_bench: the component on the 8250 UART and the FTDI adapter, in QEMU")
     out = subprocess.run([sys.executable, os.path.join(ROOT, "tests", "realdrv", "run_realdrv.py"),
                           build, "--bench"], check=True, capture_output=True, text=True).stdout
-    return [line[len("REALDRV-BENCH "):] for line in out.splitlines()
+    # The script repeats the guest's rows after its console: each once.
+    rows = [line[len("REALDRV-BENCH "):] for line in out.splitlines()
             if line.startswith("REALDRV-BENCH |")]
+    return list(dict.fromkeys(rows))
 
 
 def calc_results(build):
