@@ -32,8 +32,8 @@ inline std::string PortName(const ::testing::TestParamInfo<GuestPort>& info) {
     return info.param.end;
 }
 
-// Behaviour that lands with the mends of the component and the window
-// (another branch). Flip each to true once its change has landed.
+// Changes to the component under way. Until its flag is true, each test of
+// the changed behaviour is skipped, saying what the driver shows now.
 inline constexpr bool kBreakIsNoDataByte = false;
 inline constexpr bool kCloseDropsDtrRts = false;
 inline constexpr bool kOpenChecksTheRate = false;
