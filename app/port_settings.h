@@ -8,16 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "app/baud_rates.h"
 #include "comm/comm_types.h"
 
 namespace quill::app {
 
 // The lists are filled from these, so a list item and what it sets agree.
 inline constexpr int kPortCount = 48;  // COM1 ... COM48
-inline constexpr std::array<uint32_t, 33> kBaudRates = {
-    75,    110,   134,   150,   220,   300,    330,    600,    660,    900,    1200,
-    1800,  2400,  4800,  5700,  7200,  9600,   11400,  14400,  16550,  19200,  22800,
-    33600, 38400, 56000, 57600, 76800, 115200, 128000, 153600, 256000, 512000, 1024000};
 
 std::optional<std::string> PortNameAt(int index);  // 0 -> "COM1" ... 47 -> "COM48"
 std::optional<uint32_t> BaudRateAt(int index);

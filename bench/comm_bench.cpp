@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_pty.h"
+#include "bench/proc_stats.h"
 #include "comm/comm.h"
 
 namespace quill::bench {
@@ -19,36 +20,6 @@ namespace {
 using comm::TComm;
 
 const char* Verdict(bool met) { return met ? "met" : "**missed**"; }
-
-// Sum of the context switches of every thread of this process but the
-// calling one: its own sleeps and preemptions while it reads these files are
-// not the component's wake-ups.
-long ContextSwitches() {
-    const std::string self = std::to_string(::gettid());
-    long total = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        if (task.path().filename() == self) continue;
-        std::ifstream status(task.path() / "status");
-        std::string key;
-        long value = 0;
-        while (status >> key) {
-            if (key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") {
-                status >> value;
-                total += value;
-            }
-        }
-    }
-    return total;
-}
-
-long StatusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key)
-        if (key == field) return (status >> value, value);
-    return -1;
-}
 
 struct Receiver {
     TComm comm;

@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
+# The real-driver suite's QEMU, kernel and busybox, before any test's clock runs.
+python3 tests/realdrv/run_realdrv.py --deps-only
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 jobs=$(nproc)

@@ -45,6 +45,17 @@ def comm_rows(build):
     return [line for line in out.splitlines() if line.startswith("|")]
 
 
+def realdrv_rows(build):
+    """The real-driver figures, from the QEMU guest of tests/realdrv."""
+    log("realdrv_bench: the component on the 8250 UART and the FTDI adapter, in QEMU")
+    out = subprocess.run([sys.executable, os.path.join(ROOT, "tests", "realdrv", "run_realdrv.py"),
+                          build, "--bench"], check=True, capture_output=True, text=True).stdout
+    # The script repeats the guest's rows after its console: each once.
+    rows = [line[len("REALDRV-BENCH "):] for line in out.splitlines()
+            if line.startswith("REALDRV-BENCH |")]
+    return list(dict.fromkeys(rows))
+
+
 def calc_results(build):
     log("calc_bench: X ^ Y")
     out = subprocess.run([os.path.join(build, "bench", "calc_bench"), "--benchmark_format=json"],
@@ -99,7 +110,7 @@ def flood_soak(build, workdir):
 def main():
     build, output = sys.argv[1], sys.argv[2]
     started = machine()
-    table = comm_rows(build)
+    table = comm_rows(build) + realdrv_rows(build)
     calc = calc_results(build)
     with tempfile.TemporaryDirectory() as workdir:
         procs = Processes(workdir)
