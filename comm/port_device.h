@@ -29,13 +29,17 @@ struct IoResult {
     size_t count = 0;
 };
 
-// Snapshot of the driver's error counters (TIOCGICOUNT).
+// Snapshot of the driver's error and modem-line counters (TIOCGICOUNT).
+// rng and dcd count the edges of ring and carrier detect, so a change
+// between two snapshots shows even when the line is back where it was.
 struct LineCounters {
     uint32_t buf_overrun = 0;
     uint32_t overrun = 0;
     uint32_t parity = 0;
     uint32_t frame = 0;
     uint32_t brk = 0;
+    uint32_t rng = 0;
+    uint32_t dcd = 0;
     bool operator==(const LineCounters&) const = default;
 };
 

@@ -57,7 +57,9 @@ void FakeDevice::ClosePeer() { peer_.reset(); }
 
 std::optional<IoStatus> FakeDevice::TakeFailure(FakeOp op) {
     std::lock_guard lock(mutex_);
-    return std::exchange(failures_[static_cast<int>(op)], std::nullopt);
+    auto& failure = failures_[static_cast<int>(op)];
+    if (failure) ++calls_[static_cast<int>(op)];
+    return std::exchange(failure, std::nullopt);
 }
 
 IoResult FakeDevice::Read(std::span<uint8_t> into) {
@@ -104,6 +106,7 @@ IoStatus FakeDevice::ReadCounters(LineCounters& out) {
     if (const auto failure = TakeFailure(FakeOp::ReadCounters)) return *failure;
     std::lock_guard lock(mutex_);
     out = counters_;
+    ++calls_[static_cast<int>(FakeOp::ReadCounters)];
     return IoStatus::Ok;
 }
 
@@ -111,6 +114,7 @@ IoStatus FakeDevice::ReadModem(ModemLines& out) {
     if (const auto failure = TakeFailure(FakeOp::ReadModem)) return *failure;
     std::lock_guard lock(mutex_);
     out = modem_;
+    ++calls_[static_cast<int>(FakeOp::ReadModem)];
     return IoStatus::Ok;
 }
 
@@ -127,6 +131,16 @@ void FakeDevice::SetModem(const ModemLines& lines) {
 void FakeDevice::FailNext(FakeOp op, IoStatus status) {
     std::lock_guard lock(mutex_);
     failures_[static_cast<int>(op)] = status;
+}
+
+bool FakeDevice::Failing(FakeOp op) const {
+    std::lock_guard lock(mutex_);
+    return failures_[static_cast<int>(op)].has_value();
+}
+
+int FakeDevice::Calls(FakeOp op) const {
+    std::lock_guard lock(mutex_);
+    return calls_[static_cast<int>(op)];
 }
 
 void FakeDevice::SetMaxWriteChunk(size_t bytes) {

@@ -43,6 +43,11 @@ public:
     // The next call of op gives status and does nothing else. A reader
     // that polls before reading needs a byte from PeerFd to get there.
     void FailNext(FakeOp op, IoStatus status);
+    // Whether a failure set by FailNext still waits for its call.
+    bool Failing(FakeOp op) const;
+    // ReadCounters or ReadModem calls that have answered so far (the
+    // answer is taken by then).
+    int Calls(FakeOp op) const;
     // At most this many bytes per Write; 0 means no limit.
     void SetMaxWriteChunk(size_t bytes);
 
@@ -66,6 +71,7 @@ private:
     LineCounters counters_{};
     ModemLines modem_{};
     std::optional<IoStatus> failures_[4];
+    int calls_[4] = {};
     size_t maxWriteChunk_ = 0;
     std::vector<LineConfig> applied_;
     std::vector<std::pair<bool, bool>> purgeCalls_;

@@ -68,10 +68,11 @@ const FaultCase kCases[] = {
     {"SettingsWrite", {Call::Ioctl, Where::Port, TCSETS2, 1, EIO}, Outcome::Works},
     {"SettingsReadBack", {Call::Ioctl, Where::Port, TCGETS2, 3, EIO}, Outcome::Works},
     {"ModemLinesSet", {Call::Ioctl, Where::Port, TIOCMBIS, 1, EIO}, Outcome::Works},
-    {"ErrorCounters", {Call::Ioctl, Where::Port, TIOCGICOUNT, 1, EIO}, Outcome::Hangup},
+    // A failed sample of the counters or lines stops only that watch.
+    {"ErrorCounters", {Call::Ioctl, Where::Port, TIOCGICOUNT, 1, EIO}, Outcome::Works},
     {"ErrorCountersHandleInvalid", {Call::Ioctl, Where::Port, TIOCGICOUNT, 1, EBADF},
      Outcome::Quiet},
-    {"ModemLinesRead", {Call::Ioctl, Where::Port, TIOCMGET, 1, ENXIO}, Outcome::Hangup},
+    {"ModemLinesRead", {Call::Ioctl, Where::Port, TIOCMGET, 1, ENXIO}, Outcome::Works},
     {"ReceiveWait", {Call::Poll, Where::ReceiveWait, 0, 1, ENOMEM}, Outcome::Hangup},
     {"ReceiveWaitInterrupted", {Call::Poll, Where::ReceiveWait, 0, 1, EINTR}, Outcome::Works},
     {"EmptyReadCheck", {Call::Poll, Where::EmptyReadCheck, 0, 1, ENOMEM}, Outcome::Hangup},
