@@ -87,6 +87,7 @@ public:
     void ComboBox4Change();
     void ComboBox5Change();
     void Comm1ReceiveData(comm::TComm& Sender, const uint8_t* Buffer, uint16_t BufferLength);
+    void Comm1RequestHangup(comm::TComm& Sender);
     void Timer1Timer();
 
 protected:
@@ -102,6 +103,7 @@ private:
     void SelectAllOfEdit1();
     bool CharacterMode() const;
     void ReopenWith(void (TForm1::*apply)());
+    void ShowPortClosed();
     void ApplyPort();
     void ApplyBaudRate();
     void ApplyByteSize();
