@@ -125,7 +125,7 @@ private:
     }
 
     static bool SetupCommBuffers(PortDevice& port);
-    void ApplyLineSettings();
+    bool ApplyLineSettings();
     void ApplyTimeouts();
     template <class Thread>
     void StopThread(std::unique_ptr<Thread>& thread);

@@ -99,4 +99,15 @@ InputMode InputModeFromConfig(const LineConfig& config) {
 
 bool MarksInput(const TermiosBits& bits) { return (bits.iflag & PARMRK) != 0; }
 
+bool LineTakenAsAsked(const LineConfig& asked, const TermiosBits& actual) {
+    // CSTOPB means 1.5 stop bits only with 5 data bits; with more the
+    // kernel sends 2.
+    if (asked.StopBits == TStopBits::_1_5 && asked.ByteSize != TByteSize::_5) return false;
+    // A driver that can't make a rate puts the one it runs at (often 9600)
+    // in the block; input speed 0 would mean "as output".
+    if (actual.ospeed != asked.BaudRate) return false;
+    if (actual.ispeed != 0 && actual.ispeed != asked.BaudRate) return false;
+    return ((actual.cflag & CSTOPB) != 0) == (asked.StopBits != TStopBits::_1);
+}
+
 }  // namespace quill::comm

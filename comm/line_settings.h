@@ -38,5 +38,9 @@ ModemBits ModemFromConfig(const LineConfig& config);
 InputMode InputModeFromConfig(const LineConfig& config);
 // Whether a block read back from the driver makes it mark input (PARMRK).
 bool MarksInput(const TermiosBits& bits);
+// Whether the driver runs the line as asked, judged by the block it reads
+// back. Only the rate and stop bits count: a pty reads back 8 data bits
+// without parity whatever it was given, yet carries any byte.
+bool LineTakenAsAsked(const LineConfig& asked, const TermiosBits& actual);
 
 }  // namespace quill::comm

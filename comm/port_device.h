@@ -70,9 +70,10 @@ public:
     virtual IoResult Write(std::span<const uint8_t> from) = 0;
     // Discard what the driver holds in the given directions.
     virtual void Purge(bool input, bool output) = 0;
-    // Write all line settings (termios2 and modem lines). Failures are not
-    // reported upward, as the driver simply keeps what it accepts.
-    virtual void ApplyLine(const LineConfig& config) = 0;
+    // Write all line settings (termios2 and modem lines). True when the
+    // driver reports back the rate and stop bits as asked; otherwise the
+    // line runs with whatever the driver kept.
+    virtual bool ApplyLine(const LineConfig& config) = 0;
     virtual IoStatus ReadCounters(LineCounters& out) = 0;
     virtual IoStatus ReadModem(ModemLines& out) = 0;
 

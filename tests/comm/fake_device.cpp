@@ -32,9 +32,10 @@ public:
     IoResult Read(std::span<uint8_t> into) override { return device_->Read(into); }
     IoResult Write(std::span<const uint8_t> from) override { return device_->Write(from); }
     void Purge(bool input, bool output) override { device_->Purge(input, output); }
-    void ApplyLine(const LineConfig& config) override {
-        device_->ApplyLine(config);
+    bool ApplyLine(const LineConfig& config) override {
+        const bool taken = device_->ApplyLine(config);
         SetInputMode(device_->GetInputMode());
+        return taken;
     }
     IoStatus ReadCounters(LineCounters& out) override { return device_->ReadCounters(out); }
     IoStatus ReadModem(ModemLines& out) override { return device_->ReadModem(out); }
@@ -94,12 +95,22 @@ void FakeDevice::Purge(bool input, bool output) {
     }
 }
 
-void FakeDevice::ApplyLine(const LineConfig& config) {
+bool FakeDevice::ApplyLine(const LineConfig& config) {
+    TermiosBits actual = TermiosFromConfig(config);
     {
         std::lock_guard lock(mutex_);
         applied_.push_back(config);
+        const auto found = substitutes_.find(config.BaudRate);
+        if (found != substitutes_.end()) actual.ospeed = found->second;
     }
+    actual.ispeed = actual.ospeed;  // as the kernel fills it in
     SetInputMode(InputModeFromConfig(config));
+    return LineTakenAsAsked(config, actual);
+}
+
+void FakeDevice::SubstituteRate(uint32_t asked, uint32_t made) {
+    std::lock_guard lock(mutex_);
+    substitutes_[asked] = made;
 }
 
 IoStatus FakeDevice::ReadCounters(LineCounters& out) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,8 +34,9 @@ public:
     IoResult Write(std::span<const uint8_t> from) override;
     // Counts the call; the input direction also discards what is unread.
     void Purge(bool input, bool output) override;
-    // Records the settings and takes the input mode they imply.
-    void ApplyLine(const LineConfig& config) override;
+    // Records the settings and takes the input mode they imply; judges them
+    // as the driver would read them back.
+    bool ApplyLine(const LineConfig& config) override;
     IoStatus ReadCounters(LineCounters& out) override;
     IoStatus ReadModem(ModemLines& out) override;
 
@@ -48,6 +50,8 @@ public:
     // ReadCounters or ReadModem calls that have answered so far (the
     // answer is taken by then).
     int Calls(FakeOp op) const;
+    // Models a driver that can't make `asked` and runs the line at `made`.
+    void SubstituteRate(uint32_t asked, uint32_t made);
     // At most this many bytes per Write; 0 means no limit.
     void SetMaxWriteChunk(size_t bytes);
 
@@ -73,6 +77,7 @@ private:
     std::optional<IoStatus> failures_[4];
     int calls_[4] = {};
     size_t maxWriteChunk_ = 0;
+    std::map<uint32_t, uint32_t> substitutes_;
     std::vector<LineConfig> applied_;
     std::vector<std::pair<bool, bool>> purgeCalls_;
 };

@@ -62,11 +62,16 @@ const FaultCase kCases[] = {
      "Unable to create read thread"},
     {"SendingThread", {Call::Thread, Where::Any, 0, 2, EAGAIN}, Outcome::OpenFails,
      "Unable to create write thread"},
-    // Settings the driver refuses are not reported.
     {"OpeningPurge", {Call::Ioctl, Where::Port, TCFLSH, 1, EIO}, Outcome::Works},
-    {"SettingsRead", {Call::Ioctl, Where::Port, TCGETS2, 2, EIO}, Outcome::Works},
-    {"SettingsWrite", {Call::Ioctl, Where::Port, TCSETS2, 1, EIO}, Outcome::Works},
-    {"SettingsReadBack", {Call::Ioctl, Where::Port, TCGETS2, 3, EIO}, Outcome::Works},
+    // A line left at another rate, or one that can't be read back, is not
+    // passed off as open.
+    {"SettingsRead", {Call::Ioctl, Where::Port, TCGETS2, 2, EIO}, Outcome::OpenFails,
+     "Cannot setup comm buffer"},
+    {"SettingsWrite", {Call::Ioctl, Where::Port, TCSETS2, 1, EIO}, Outcome::OpenFails,
+     "Cannot setup comm buffer"},
+    {"SettingsReadBack", {Call::Ioctl, Where::Port, TCGETS2, 3, EIO}, Outcome::OpenFails,
+     "Cannot setup comm buffer"},
+    // Modem lines the driver won't set are not reported.
     {"ModemLinesSet", {Call::Ioctl, Where::Port, TIOCMBIS, 1, EIO}, Outcome::Works},
     // A failed sample of the counters or lines stops only that watch.
     {"ErrorCounters", {Call::Ioctl, Where::Port, TIOCGICOUNT, 1, EIO}, Outcome::Works},

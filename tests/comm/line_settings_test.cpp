@@ -93,5 +93,41 @@ TEST(LineMapping, EveryListedRateIsExactAndInputFollowsOutput) {
     }
 }
 
+struct ReadBackCase {
+    const char* name;
+    std::function<void(LineConfig&)> ask;
+    std::function<void(TermiosBits&)> driver;  // what it changes in the block
+    bool taken;
+};
+
+class LineReadBackTest : public ::testing::TestWithParam<ReadBackCase> {};
+
+TEST_P(LineReadBackTest, JudgesTheRateAndStopBitsOnly) {
+    const ReadBackCase& c = GetParam();
+    LineConfig config;
+    if (c.ask) c.ask(config);
+    TermiosBits actual = TermiosFromConfig(config);
+    actual.ispeed = actual.ospeed;  // the kernel fills in the input speed
+    if (c.driver) c.driver(actual);
+    EXPECT_EQ(LineTakenAsAsked(config, actual), c.taken);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, LineReadBackTest, ::testing::Values(
+    ReadBackCase{"AsAsked", nullptr, nullptr, true},
+    ReadBackCase{"InputSpeedLeftAtZero", nullptr, [](TermiosBits& b) { b.ispeed = 0; }, true},
+    ReadBackCase{"RateReplaced", [](LineConfig& c) { c.BaudRate = 250000; }, [](TermiosBits& b) { b.ospeed = b.ispeed = 9600; }, false},
+    ReadBackCase{"InputRateReplaced", nullptr, [](TermiosBits& b) { b.ispeed = 38400; }, false},
+    ReadBackCase{"TwoStopBitsDropped", [](LineConfig& c) { c.StopBits = TStopBits::_2; }, [](TermiosBits& b) { b.cflag &= ~CSTOPB; }, false},
+    ReadBackCase{"StopBitAdded", nullptr, [](TermiosBits& b) { b.cflag |= CSTOPB; }, false},
+    ReadBackCase{"OneAndHalfWithFiveBits", [](LineConfig& c) { c.ByteSize = TByteSize::_5; c.StopBits = TStopBits::_1_5; }, nullptr, true},
+    ReadBackCase{"OneAndHalfWithSixBits", [](LineConfig& c) { c.ByteSize = TByteSize::_6; c.StopBits = TStopBits::_1_5; }, nullptr, false},
+    ReadBackCase{"OneAndHalfWithEightBits", [](LineConfig& c) { c.StopBits = TStopBits::_1_5; }, nullptr, false},
+    // What a pty does to any block: 8 bits, no parity.
+    ReadBackCase{"FramingForcedLikeAPty", [](LineConfig& c) { c.ByteSize = TByteSize::_5; c.Parity = TParity::Odd; },
+                 [](TermiosBits& b) { b.cflag = (b.cflag & ~(CSIZE | PARENB | PARODD)) | CS8; }, true}),
+    [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
+
 }  // namespace
 }  // namespace quill::comm
