@@ -59,9 +59,14 @@ TermiosBits TermiosFromConfig(const LineConfig& config) {
 
     if (config.Outx_XonXoffFlow) bits.iflag |= IXON;
     if (config.Inx_XonXoffFlow) bits.iflag |= IXOFF;
-    // Without PARMRK the line discipline turns a bad byte into \0; with it
-    // the byte arrives marked and the reader restores or replaces it.
-    if (config.ParityCheck) bits.iflag |= INPCK | PARMRK;
+    // A received break is only a line error (the driver counts it): IGNBRK
+    // drops its NUL. PARMRK keeps the line discipline off its raw fast path,
+    // which passes a USB adapter's break NUL on as data whatever IGNBRK
+    // says; the reader undoes the \377 escapes it adds.
+    bits.iflag |= IGNBRK | PARMRK;
+    // With INPCK a bad byte arrives marked, and the reader restores or
+    // replaces it.
+    if (config.ParityCheck) bits.iflag |= INPCK;
 
     bits.vstart = config.XonChar;
     bits.vstop = config.XoffChar;
@@ -89,7 +94,7 @@ ModemBits ModemFromConfig(const LineConfig& config) {
 
 InputMode InputModeFromConfig(const LineConfig& config) {
     InputMode mode;
-    mode.parmrk = config.ParityCheck;
+    mode.parmrk = true;
     mode.replaceOnError = config.ParityCheck && config.ReplaceWhenParityError;
     mode.replacedChar = config.ReplacedChar;
     // Linux has no flag for dropping NULs, so the reader does it.

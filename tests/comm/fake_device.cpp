@@ -1,5 +1,6 @@
 #include "tests/comm/fake_device.h"
 
+#include <asm/termbits.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 
@@ -100,6 +101,7 @@ bool FakeDevice::ApplyLine(const LineConfig& config) {
     {
         std::lock_guard lock(mutex_);
         applied_.push_back(config);
+        iflag_ = actual.iflag;
         const auto found = substitutes_.find(config.BaudRate);
         if (found != substitutes_.end()) actual.ospeed = found->second;
     }
@@ -132,6 +134,26 @@ IoStatus FakeDevice::ReadModem(ModemLines& out) {
 void FakeDevice::SetCounters(const LineCounters& counters) {
     std::lock_guard lock(mutex_);
     counters_ = counters;
+}
+
+void FakeDevice::ReceiveBreak() {
+    uint32_t iflag;
+    {
+        std::lock_guard lock(mutex_);
+        ++counters_.brk;
+        iflag = iflag_;
+    }
+    // n_tty's raw fast path: no flags looked at, so the NUL is data.
+    const bool rawPath = (iflag & (ISTRIP | IGNCR | ICRNL | INLCR | IXON | PARMRK)) == 0 &&
+                         ((iflag & IGNBRK) != 0 || (iflag & BRKINT) == 0) &&
+                         ((iflag & IGNPAR) != 0 || (iflag & INPCK) == 0);
+    std::string bytes;
+    if (rawPath) {
+        bytes.assign(1, '\0');
+    } else if ((iflag & (IGNBRK | BRKINT)) == 0) {
+        bytes = (iflag & PARMRK) != 0 ? std::string("\377\0\0", 3) : std::string(1, '\0');
+    }
+    if (!bytes.empty()) ::send(peer_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
 }
 
 void FakeDevice::SetModem(const ModemLines& lines) {

@@ -41,6 +41,10 @@ public:
     IoStatus ReadModem(ModemLines& out) override;
 
     void SetCounters(const LineCounters& counters);
+    // A break on the line: counted, and handed on as a USB adapter's driver
+    // does, a NUL flagged as a break that the line discipline judges by the
+    // applied settings, except in its raw fast path, which ignores flags.
+    void ReceiveBreak();
     void SetModem(const ModemLines& lines);
     // The next call of op gives status and does nothing else. A reader
     // that polls before reading needs a byte from PeerFd to get there.
@@ -78,6 +82,7 @@ private:
     int calls_[4] = {};
     size_t maxWriteChunk_ = 0;
     std::map<uint32_t, uint32_t> substitutes_;
+    uint32_t iflag_ = 0;
     std::vector<LineConfig> applied_;
     std::vector<std::pair<bool, bool>> purgeCalls_;
 };
