@@ -47,7 +47,9 @@ TermiosBits TermiosFromConfig(const LineConfig& config) {
     TermiosBits bits;
     // Exact rate for any value; no IBSHIFT bits and ispeed 0 make input
     // follow output.
-    bits.cflag = BOTHER | CLOCAL | CREAD | ByteSizeBits(config.ByteSize) |
+    // HUPCL: the last close drops DTR and RTS, as a closed port should
+    // (and as Linux sets a serial port up before we overwrite its flags).
+    bits.cflag = BOTHER | CLOCAL | CREAD | HUPCL | ByteSizeBits(config.ByteSize) |
                  ParityBits(config.Parity);
     bits.ospeed = config.BaudRate;
     bits.ispeed = 0;

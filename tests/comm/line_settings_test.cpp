@@ -10,7 +10,8 @@
 namespace quill::comm {
 namespace {
 
-constexpr uint32_t kBase = BOTHER | CLOCAL | CREAD;
+// HUPCL: the last close drops DTR and RTS.
+constexpr uint32_t kBase = BOTHER | CLOCAL | CREAD | HUPCL;
 // Every line: a break's NUL dropped, and marks kept off the raw fast path.
 constexpr uint32_t kInput = IGNBRK | PARMRK;
 
