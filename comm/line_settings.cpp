@@ -43,7 +43,7 @@ uint32_t ParityBits(TParity parity) {
 
 // Outx_DsrFlow, DsrSensitivity, TxContinueOnXoff, XonLimit, XoffLimit and
 // DTR handshaking have no Linux counterpart and map to nothing.
-TermiosBits TermiosFromConfig(const LineConfig& config) {
+TermiosBits TermiosFromConfig(const LineConfig& config, bool driverCountsBreaks) {
     TermiosBits bits;
     // Exact rate for any value; no IBSHIFT bits and ispeed 0 make input
     // follow output.
@@ -62,13 +62,15 @@ TermiosBits TermiosFromConfig(const LineConfig& config) {
     if (config.Outx_XonXoffFlow) bits.iflag |= IXON;
     if (config.Inx_XonXoffFlow) bits.iflag |= IXOFF;
     // A received break is only a line error (the driver counts it): IGNBRK
-    // drops its NUL. PARMRK keeps the line discipline off its raw fast path,
-    // which passes a USB adapter's break NUL on as data whatever IGNBRK
-    // says; the reader undoes the \377 escapes it adds.
-    bits.iflag |= IGNBRK | PARMRK;
-    // With INPCK a bad byte arrives marked, and the reader restores or
-    // replaces it.
-    if (config.ParityCheck) bits.iflag |= INPCK;
+    // drops its NUL. Marked input (PARMRK) keeps the line discipline off its
+    // raw fast path, which passes a USB adapter's flagged break NUL on as
+    // data whatever IGNBRK says. That path is worth keeping where no break
+    // can come (a pty): marking costs the line discipline half its speed.
+    bits.iflag |= IGNBRK;
+    if (driverCountsBreaks) bits.iflag |= PARMRK;
+    // Without PARMRK the line discipline turns a bad byte into \0; with it
+    // the byte arrives marked and the reader restores or replaces it.
+    if (config.ParityCheck) bits.iflag |= INPCK | PARMRK;
 
     bits.vstart = config.XonChar;
     bits.vstop = config.XoffChar;
@@ -96,7 +98,7 @@ ModemBits ModemFromConfig(const LineConfig& config) {
 
 InputMode InputModeFromConfig(const LineConfig& config) {
     InputMode mode;
-    mode.parmrk = true;
+    mode.parmrk = config.ParityCheck;
     mode.replaceOnError = config.ParityCheck && config.ReplaceWhenParityError;
     mode.replacedChar = config.ReplacedChar;
     // Linux has no flag for dropping NULs, so the reader does it.

@@ -60,7 +60,9 @@ void PosixPortDevice::Purge(bool input, bool output) { FlushQueues(fd_.get(), in
 bool PosixPortDevice::ApplyLine(const LineConfig& config) {
     // What the driver refuses it simply doesn't take; the block read back
     // below tells.
-    WriteTermios(fd_.get(), TermiosFromConfig(config));
+    LineCounters counters;
+    const bool countsBreaks = ReadLineCounters(fd_.get(), counters) == IoStatus::Ok;
+    WriteTermios(fd_.get(), TermiosFromConfig(config, countsBreaks));
     // A pty has no modem lines (NotSupported): nothing to set there.
     WriteModemBits(fd_.get(), ModemFromConfig(config));
 

@@ -97,7 +97,8 @@ void FakeDevice::Purge(bool input, bool output) {
 }
 
 bool FakeDevice::ApplyLine(const LineConfig& config) {
-    TermiosBits actual = TermiosFromConfig(config);
+    // Like an adapter it keeps counters, so its input is marked.
+    TermiosBits actual = TermiosFromConfig(config, true);
     {
         std::lock_guard lock(mutex_);
         applied_.push_back(config);
@@ -106,7 +107,9 @@ bool FakeDevice::ApplyLine(const LineConfig& config) {
         if (found != substitutes_.end()) actual.ospeed = found->second;
     }
     actual.ispeed = actual.ospeed;  // as the kernel fills it in
-    SetInputMode(InputModeFromConfig(config));
+    InputMode mode = InputModeFromConfig(config);
+    mode.parmrk = MarksInput(actual);
+    SetInputMode(mode);
     return LineTakenAsAsked(config, actual);
 }
 

@@ -73,9 +73,12 @@ const FaultCase kCases[] = {
      "Cannot setup comm buffer"},
     // Modem lines the driver won't set are not reported.
     {"ModemLinesSet", {Call::Ioctl, Where::Port, TIOCMBIS, 1, EIO}, Outcome::Works},
+    // Whether the driver counts breaks, asked while setting the line: no
+    // answer means no marked input.
+    {"BreakCounterProbe", {Call::Ioctl, Where::Port, TIOCGICOUNT, 1, EIO}, Outcome::Works},
     // A failed sample of the counters or lines stops only that watch.
-    {"ErrorCounters", {Call::Ioctl, Where::Port, TIOCGICOUNT, 1, EIO}, Outcome::Works},
-    {"ErrorCountersHandleInvalid", {Call::Ioctl, Where::Port, TIOCGICOUNT, 1, EBADF},
+    {"ErrorCounters", {Call::Ioctl, Where::Port, TIOCGICOUNT, 2, EIO}, Outcome::Works},
+    {"ErrorCountersHandleInvalid", {Call::Ioctl, Where::Port, TIOCGICOUNT, 2, EBADF},
      Outcome::Quiet},
     {"ModemLinesRead", {Call::Ioctl, Where::Port, TIOCMGET, 1, ENXIO}, Outcome::Works},
     {"ReceiveWait", {Call::Poll, Where::ReceiveWait, 0, 1, ENOMEM}, Outcome::Hangup},

@@ -12,8 +12,8 @@ namespace {
 
 // HUPCL: the last close drops DTR and RTS.
 constexpr uint32_t kBase = BOTHER | CLOCAL | CREAD | HUPCL;
-// Every line: a break's NUL dropped, and marks kept off the raw fast path.
-constexpr uint32_t kInput = IGNBRK | PARMRK;
+// Every line: a break's NUL is dropped.
+constexpr uint32_t kInput = IGNBRK;
 
 struct MappingCase {
     const char* name;
@@ -45,7 +45,7 @@ TEST_P(LineMappingTest, MapsToTermiosModemAndInput) {
     EXPECT_EQ(ModemFromConfig(config), c.modem);
 
     const InputMode mode = InputModeFromConfig(config);
-    EXPECT_TRUE(mode.parmrk);  // every line may carry marks
+    EXPECT_EQ(mode.parmrk, c.mode.parmrk);
     EXPECT_EQ(mode.replaceOnError, c.mode.replaceOnError);
     EXPECT_EQ(mode.ignoreNull, c.mode.ignoreNull);
     if (mode.replaceOnError) {
@@ -74,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, LineMappingTest, ::testing::Values(
     MappingCase{"BothLinesDown", [](LineConfig& c) { c.DtrControl = TDtrControl::DtrDisable; c.RtsControl = TRtsControl::RtsDisable; }, kBase | CS8, 0, {0, TIOCM_DTR | TIOCM_RTS}, {}},
     MappingCase{"XonXoffBothWays", [](LineConfig& c) { c.Outx_XonXoffFlow = true; c.Inx_XonXoffFlow = true; c.XonChar = 'Q'; c.XoffChar = 'S'; }, kBase | CS8, IXON | IXOFF, kBothRaised, {}, 'Q', 'S'},
     MappingCase{"XoffOnlyInput", [](LineConfig& c) { c.Inx_XonXoffFlow = true; }, kBase | CS8, IXOFF, kBothRaised, {}},
-    MappingCase{"ParityCheckMarks", [](LineConfig& c) { c.Parity = TParity::Even; c.ParityCheck = true; }, kBase | CS8 | PARENB, INPCK, kBothRaised, {.parmrk = true}},
-    MappingCase{"ParityCheckReplaces", [](LineConfig& c) { c.ParityCheck = true; c.ReplaceWhenParityError = true; c.ReplacedChar = '?'; }, kBase | CS8, INPCK, kBothRaised, {.parmrk = true, .replaceOnError = true, .replacedChar = '?'}},
+    MappingCase{"ParityCheckMarks", [](LineConfig& c) { c.Parity = TParity::Even; c.ParityCheck = true; }, kBase | CS8 | PARENB, INPCK | PARMRK, kBothRaised, {.parmrk = true}},
+    MappingCase{"ParityCheckReplaces", [](LineConfig& c) { c.ParityCheck = true; c.ReplaceWhenParityError = true; c.ReplacedChar = '?'; }, kBase | CS8, INPCK | PARMRK, kBothRaised, {.parmrk = true, .replaceOnError = true, .replacedChar = '?'}},
     MappingCase{"ReplaceWithoutCheckDoesNothing", [](LineConfig& c) { c.ReplaceWhenParityError = true; }, kBase | CS8, 0, kBothRaised, {}},
     MappingCase{"IgnoreNullIsTheReadersJob", [](LineConfig& c) { c.IgnoreNullChar = true; }, kBase | CS8, 0, kBothRaised, {.ignoreNull = true}},
     MappingCase{"NoLinuxCounterpart", [](LineConfig& c) { c.Outx_DsrFlow = true; c.DsrSensitivity = true; c.TxContinueOnXoff = false; c.XonLimit = 7; c.XoffLimit = 9; }, kBase | CS8, 0, kBothRaised, {}}),
@@ -93,6 +93,19 @@ TEST(LineMapping, EveryListedRateIsExactAndInputFollowsOutput) {
         EXPECT_EQ(bits.cflag & CIBAUD, 0u);
         EXPECT_EQ(bits.ospeed, rate);
         EXPECT_EQ(bits.ispeed, 0u);
+    }
+}
+
+// A driver that counts breaks also flags them; marked input keeps the line
+// discipline looking at those flags.
+TEST(LineMapping, ADriverThatCountsBreaksGetsMarkedInput) {
+    for (const bool parityCheck : {false, true}) {
+        LineConfig config;
+        config.ParityCheck = parityCheck;
+        const TermiosBits bits = TermiosFromConfig(config, true);
+        EXPECT_EQ(bits.iflag & (IGNBRK | PARMRK), static_cast<uint32_t>(IGNBRK | PARMRK));
+        EXPECT_EQ((bits.iflag & INPCK) != 0, parityCheck);
+        EXPECT_TRUE(MarksInput(bits));
     }
 }
 

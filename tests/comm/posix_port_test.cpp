@@ -98,7 +98,7 @@ TEST_F(PtyPortTest, LineSettingsReachTheDriver) {
         EXPECT_EQ(actual.lflag, 0u);
         EXPECT_EQ(actual.vmin, 0);
         EXPECT_EQ(actual.vtime, 0);
-        EXPECT_TRUE(device->GetInputMode().parmrk);
+        EXPECT_EQ(device->GetInputMode().parmrk, config.ParityCheck);
     }
 }
 
@@ -136,10 +136,9 @@ TEST_P(PtyTransferTest, InputArrivesIntact) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, PtyTransferTest,
     ::testing::Values(
-        // No line editing, signals, CR/LF mapping or XON/XOFF by default;
-        // a data 0xFF comes escaped, as the line is always marked.
-        TransferCase{"Raw", nullptr, "a\r\n\x03\x11\x13\x7f\377"s,
-                     "a\r\n\x03\x11\x13\x7f\377\377"s, "a\r\n\x03\x11\x13\x7f\377"s},
+        // No line editing, signals, CR/LF mapping or XON/XOFF by default.
+        TransferCase{"Raw", nullptr, "a\r\n\x03\x11\x13\x7f\377"s, "a\r\n\x03\x11\x13\x7f\377"s,
+                     "a\r\n\x03\x11\x13\x7f\377"s},
         TransferCase{"ParityCheck", [](LineConfig& c) { c.ParityCheck = true; }, "a\377b"s,
                      "a\377\377b"s, "a\377b"s},
         TransferCase{"IgnoreNull", [](LineConfig& c) { c.IgnoreNullChar = true; }, "a\0b"s,
