@@ -45,10 +45,10 @@ uint32_t ParityBits(TParity parity) {
 // DTR handshaking have no Linux counterpart and map to nothing.
 TermiosBits TermiosFromConfig(const LineConfig& config, bool driverCountsBreaks) {
     TermiosBits bits;
-    // Exact rate for any value; no IBSHIFT bits and ispeed 0 make input
-    // follow output.
     // HUPCL: the last close drops DTR and RTS, as a closed port should
     // (and as Linux sets a serial port up before we overwrite its flags).
+    // Exact rate for any value; no IBSHIFT bits and ispeed 0 make input
+    // follow output.
     bits.cflag = BOTHER | CLOCAL | CREAD | HUPCL | ByteSizeBits(config.ByteSize) |
                  ParityBits(config.Parity);
     bits.ospeed = config.BaudRate;
