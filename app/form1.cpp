@@ -49,10 +49,11 @@ void TForm1::WireHandlers() {
     for (auto [combo, handler] : changes)
         combo->OnChange = [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
     ComboBox1.OnDropDown = [this] { Guarded([this] { ShowPortTooltips(); }); };
-    // Only the receive event is assigned; the others stay empty.
+    // The receive and hang-up events are assigned; the others stay empty.
     Comm1.OnReceiveData = [this](comm::TComm& sender, const uint8_t* buffer, uint16_t length) {
         Comm1ReceiveData(sender, buffer, length);
     };
+    Comm1.OnRequestHangup = [this](comm::TComm& sender) { Comm1RequestHangup(sender); };
 
     // Enter and Esc reach us before the focused control handles them; the
     // lists' drop-downs are windows of their own and keep their keys.

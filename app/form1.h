@@ -12,7 +12,8 @@
 //
 // The serial port is Comm1. Its threads post what they receive to its
 // notification queue; bridge_ raises those events on this thread through the
-// event loop, so Comm1ReceiveData runs like any other handler. Data areas are
+// event loop, so Comm1ReceiveData runs like any other handler; a hang-up
+// request (the device gone) closes the port as Close COM does, with a notice. Data areas are
 // GBK bytes: the send area is encoded before sending, a received block decoded
 // for Edit5, and the sums read the GBK bytes of an area.
 #pragma once
@@ -87,6 +88,7 @@ public:
     void ComboBox4Change();
     void ComboBox5Change();
     void Comm1ReceiveData(comm::TComm& Sender, const uint8_t* Buffer, uint16_t BufferLength);
+    void Comm1RequestHangup(comm::TComm& Sender);
     void Timer1Timer();
 
 protected:
@@ -102,6 +104,7 @@ private:
     void SelectAllOfEdit1();
     bool CharacterMode() const;
     void ReopenWith(void (TForm1::*apply)());
+    void ShowPortClosed();
     void ApplyPort();
     void ApplyBaudRate();
     void ApplyByteSize();

@@ -45,6 +45,22 @@ void TForm1::Button11Click() {
     } else {
         ShowNotice(QStringLiteral("串口还没打开，无法关闭！"), QStringLiteral("错误！"));
     }
+    ShowPortClosed();
+}
+
+// The device went away (an adapter pulled out), or a thread of Comm1 had to
+// stop: nothing more is received or sent, so close the port as Close COM
+// does and say so rather than look open. Both threads ask; the second
+// request finds the port closed already.
+void TForm1::Comm1RequestHangup(comm::TComm&) {
+    if (PortOpen == 0) return;
+    Comm1.ClosePort();
+    PortOpen = 0;
+    ShowNotice(QStringLiteral("串口已经断开！"), QStringLiteral("错误！"));
+    ShowPortClosed();
+}
+
+void TForm1::ShowPortClosed() {
     Button10.setEnabled(true);
     Button11.setEnabled(false);
     Button6.setText(QStringLiteral("About"));

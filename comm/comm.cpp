@@ -24,17 +24,19 @@ void TComm::OpenPort() {
     }
     if (!SetupCommBuffers(*port)) throw ECommsError("Cannot setup comm buffer");
 
-    FPortHandle = std::move(port);
-    FPortHandle->Purge(true, true);
-    ApplyTimeouts();
-    ApplyLineSettings();
-
     // From here the port is held: every failure lets ClosePort undo what
     // is there so far.
     const auto fail = [this](const char* message) {
         ClosePort();
         return ECommsError(message);
     };
+
+    FPortHandle = std::move(port);
+    FPortHandle->Purge(true, true);
+    ApplyTimeouts();
+    // A rate or stop bits that the driver can't make would leave the line
+    // running at something else behind a successful open.
+    if (!ApplyLineSettings()) throw fail("Cannot setup comm buffer");
 
     FStopEvent = StopEvent::Create();
     if (!FStopEvent) throw fail("Unable to create event");
@@ -89,8 +91,9 @@ bool TComm::WritePortData(const uint8_t* Data, uint16_t Count) {
 }
 
 // The whole configuration each time, so a stored Parity goes along too. The
-// device also sets the input mode from what the driver actually took.
-void TComm::ApplyLineSettings() { FPortHandle->ApplyLine(FLine); }
+// device also sets the input mode from what the driver actually took. A
+// write while open reports nothing, whatever the driver made of it.
+bool TComm::ApplyLineSettings() { return FPortHandle->ApplyLine(FLine); }
 
 void TComm::ApplyTimeouts() { FPortHandle->SetTimeouts(FTimeouts); }
 

@@ -1,7 +1,8 @@
 // TComm owns one serial port at a time.
 //
 // How it works: OpenPort opens the device, applies the line settings and
-// time-outs, makes a stop event (a pipe) and starts two threads. The
+// time-outs (failing when the driver reads back another rate or stop bits),
+// makes a stop event (a pipe) and starts two threads. The
 // receiving thread (TReadThread) reads blocks and watches the line; the
 // sending thread (TWriteThread) writes the requests that WritePortData
 // queues for it, in order. Neither calls into the component: they post
@@ -125,7 +126,7 @@ private:
     }
 
     static bool SetupCommBuffers(PortDevice& port);
-    void ApplyLineSettings();
+    bool ApplyLineSettings();
     void ApplyTimeouts();
     template <class Thread>
     void StopThread(std::unique_ptr<Thread>& thread);

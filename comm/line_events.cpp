@@ -13,6 +13,13 @@ uint32_t ErrorBitsFromCounters(const LineCounters& before, const LineCounters& a
     return bits;
 }
 
+uint32_t ModemBitsFromCounters(const LineCounters& before, const LineCounters& after) {
+    uint32_t bits = 0;
+    if (after.dcd != before.dcd) bits |= MODEM_EVENT_CARRIER;
+    if (after.rng != before.rng) bits |= MODEM_EVENT_RING;
+    return bits;
+}
+
 uint32_t ModemBitsFromLines(const ModemLines& before, const ModemLines& after) {
     uint32_t bits = 0;
     if (after.carrier != before.carrier) bits |= MODEM_EVENT_CARRIER;

@@ -10,8 +10,11 @@ namespace quill::comm {
 
 // CE_* bits for every counter that moved between the snapshots.
 uint32_t ErrorBitsFromCounters(const LineCounters& before, const LineCounters& after);
-// MODEM_EVENT_CARRIER when carrier detect changed either way,
-// MODEM_EVENT_RING when the ring indicator came on.
+// MODEM_EVENT_CARRIER when the carrier-detect edge counter moved,
+// MODEM_EVENT_RING when the ring counter moved.
+uint32_t ModemBitsFromCounters(const LineCounters& before, const LineCounters& after);
+// For a driver without counters: MODEM_EVENT_CARRIER when carrier detect
+// changed either way, MODEM_EVENT_RING when the ring indicator came on.
 uint32_t ModemBitsFromLines(const ModemLines& before, const ModemLines& after);
 
 }  // namespace quill::comm

@@ -43,11 +43,13 @@ uint32_t ParityBits(TParity parity) {
 
 // Outx_DsrFlow, DsrSensitivity, TxContinueOnXoff, XonLimit, XoffLimit and
 // DTR handshaking have no Linux counterpart and map to nothing.
-TermiosBits TermiosFromConfig(const LineConfig& config) {
+TermiosBits TermiosFromConfig(const LineConfig& config, bool driverCountsBreaks) {
     TermiosBits bits;
+    // HUPCL: the last close drops DTR and RTS, as a closed port should
+    // (and as Linux sets a serial port up before we overwrite its flags).
     // Exact rate for any value; no IBSHIFT bits and ispeed 0 make input
     // follow output.
-    bits.cflag = BOTHER | CLOCAL | CREAD | ByteSizeBits(config.ByteSize) |
+    bits.cflag = BOTHER | CLOCAL | CREAD | HUPCL | ByteSizeBits(config.ByteSize) |
                  ParityBits(config.Parity);
     bits.ospeed = config.BaudRate;
     bits.ispeed = 0;
@@ -59,6 +61,13 @@ TermiosBits TermiosFromConfig(const LineConfig& config) {
 
     if (config.Outx_XonXoffFlow) bits.iflag |= IXON;
     if (config.Inx_XonXoffFlow) bits.iflag |= IXOFF;
+    // A received break is only a line error (the driver counts it): IGNBRK
+    // drops its NUL. Marked input (PARMRK) keeps the line discipline off its
+    // raw fast path, which passes a USB adapter's flagged break NUL on as
+    // data whatever IGNBRK says. That path is worth keeping where no break
+    // can come (a pty): marking costs the line discipline half its speed.
+    bits.iflag |= IGNBRK;
+    if (driverCountsBreaks) bits.iflag |= PARMRK;
     // Without PARMRK the line discipline turns a bad byte into \0; with it
     // the byte arrives marked and the reader restores or replaces it.
     if (config.ParityCheck) bits.iflag |= INPCK | PARMRK;
@@ -98,5 +107,16 @@ InputMode InputModeFromConfig(const LineConfig& config) {
 }
 
 bool MarksInput(const TermiosBits& bits) { return (bits.iflag & PARMRK) != 0; }
+
+bool LineTakenAsAsked(const LineConfig& asked, const TermiosBits& actual) {
+    // CSTOPB means 1.5 stop bits only with 5 data bits; with more the
+    // kernel sends 2.
+    if (asked.StopBits == TStopBits::_1_5 && asked.ByteSize != TByteSize::_5) return false;
+    // A driver that can't make a rate puts the one it runs at (often 9600)
+    // in the block; input speed 0 would mean "as output".
+    if (actual.ospeed != asked.BaudRate) return false;
+    if (actual.ispeed != 0 && actual.ispeed != asked.BaudRate) return false;
+    return ((actual.cflag & CSTOPB) != 0) == (asked.StopBits != TStopBits::_1);
+}
 
 }  // namespace quill::comm

@@ -32,11 +32,18 @@ struct ModemBits {
     bool operator==(const ModemBits&) const = default;
 };
 
-TermiosBits TermiosFromConfig(const LineConfig& config);
+// driverCountsBreaks: the device keeps error counters (a UART or an
+// adapter, not a pty), so a break can come and is kept out of the data.
+TermiosBits TermiosFromConfig(const LineConfig& config, bool driverCountsBreaks = false);
 ModemBits ModemFromConfig(const LineConfig& config);
-// What the reader must do to the raw input that these settings produce.
+// What the reader must do to the raw input that these settings produce
+// (marks only for a parity check; the device judges by what it reads back).
 InputMode InputModeFromConfig(const LineConfig& config);
 // Whether a block read back from the driver makes it mark input (PARMRK).
 bool MarksInput(const TermiosBits& bits);
+// Whether the driver runs the line as asked, judged by the block it reads
+// back. Only the rate and stop bits count: a pty reads back 8 data bits
+// without parity whatever it was given, yet carries any byte.
+bool LineTakenAsAsked(const LineConfig& asked, const TermiosBits& actual);
 
 }  // namespace quill::comm

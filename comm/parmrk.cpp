@@ -9,10 +9,12 @@ namespace quill::comm {
 // \377\0 X. A mark already begun is finished even after PARMRK is switched
 // off, since the kernel escaped it before the switch.
 size_t InputDecoder::Decode(std::span<const uint8_t> raw, const InputMode& mode, uint8_t* out) {
-    // The usual line: nothing to decode, and a byte-wise pass would cost
+    if (raw.empty()) return 0;
+    // The usual read: nothing to decode, and a byte-wise pass would cost
     // more than the read itself.
-    if (state_ == State::Plain && !mode.parmrk && !mode.ignoreNull) {
-        if (!raw.empty()) std::memcpy(out, raw.data(), raw.size());
+    if (state_ == State::Plain && !mode.ignoreNull &&
+        (!mode.parmrk || std::memchr(raw.data(), 0xFF, raw.size()) == nullptr)) {
+        std::memcpy(out, raw.data(), raw.size());
         return raw.size();
     }
     size_t n = 0;

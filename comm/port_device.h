@@ -29,13 +29,17 @@ struct IoResult {
     size_t count = 0;
 };
 
-// Snapshot of the driver's error counters (TIOCGICOUNT).
+// Snapshot of the driver's error and modem-line counters (TIOCGICOUNT).
+// rng and dcd count the edges of ring and carrier detect, so a change
+// between two snapshots shows even when the line is back where it was.
 struct LineCounters {
     uint32_t buf_overrun = 0;
     uint32_t overrun = 0;
     uint32_t parity = 0;
     uint32_t frame = 0;
     uint32_t brk = 0;
+    uint32_t rng = 0;
+    uint32_t dcd = 0;
     bool operator==(const LineCounters&) const = default;
 };
 
@@ -66,9 +70,10 @@ public:
     virtual IoResult Write(std::span<const uint8_t> from) = 0;
     // Discard what the driver holds in the given directions.
     virtual void Purge(bool input, bool output) = 0;
-    // Write all line settings (termios2 and modem lines). Failures are not
-    // reported upward, as the driver simply keeps what it accepts.
-    virtual void ApplyLine(const LineConfig& config) = 0;
+    // Write all line settings (termios2 and modem lines). True when the
+    // driver reports back the rate and stop bits as asked; otherwise the
+    // line runs with whatever the driver kept.
+    virtual bool ApplyLine(const LineConfig& config) = 0;
     virtual IoStatus ReadCounters(LineCounters& out) = 0;
     virtual IoStatus ReadModem(ModemLines& out) = 0;
 

@@ -57,9 +57,12 @@ IoResult PosixPortDevice::Write(std::span<const uint8_t> from) {
 
 void PosixPortDevice::Purge(bool input, bool output) { FlushQueues(fd_.get(), input, output); }
 
-void PosixPortDevice::ApplyLine(const LineConfig& config) {
-    // What the driver refuses it simply doesn't take; nothing to report.
-    WriteTermios(fd_.get(), TermiosFromConfig(config));
+bool PosixPortDevice::ApplyLine(const LineConfig& config) {
+    // What the driver refuses it simply doesn't take; the block read back
+    // below tells.
+    LineCounters counters;
+    const bool countsBreaks = ReadLineCounters(fd_.get(), counters) == IoStatus::Ok;
+    WriteTermios(fd_.get(), TermiosFromConfig(config, countsBreaks));
     // A pty has no modem lines (NotSupported): nothing to set there.
     WriteModemBits(fd_.get(), ModemFromConfig(config));
 
@@ -67,11 +70,14 @@ void PosixPortDevice::ApplyLine(const LineConfig& config) {
     // can't make us misread marks or plain 0xFF bytes.
     InputMode mode = InputModeFromConfig(config);
     TermiosBits actual;
-    if (ReadTermios(fd_.get(), actual) == IoStatus::Ok) {
+    const bool readBack = ReadTermios(fd_.get(), actual) == IoStatus::Ok;
+    if (readBack) {
         mode.parmrk = MarksInput(actual);
         mode.replaceOnError = mode.replaceOnError && mode.parmrk;
     }
     SetInputMode(mode);
+    // A line we can't read back is a line we can't vouch for.
+    return readBack && LineTakenAsAsked(config, actual);
 }
 
 IoStatus PosixPortDevice::ReadCounters(LineCounters& out) {

@@ -20,7 +20,7 @@ public:
     IoResult Read(std::span<uint8_t> into) override;
     IoResult Write(std::span<const uint8_t> from) override;
     void Purge(bool input, bool output) override;
-    void ApplyLine(const LineConfig& config) override;
+    bool ApplyLine(const LineConfig& config) override;
     IoStatus ReadCounters(LineCounters& out) override;
     IoStatus ReadModem(ModemLines& out) override;
 

@@ -58,37 +58,28 @@ void TReadThread::Execute() {
 }
 
 // Takes the first snapshots. A device without counters or modem lines (a
-// pty) is simply not watched, and then never wakes the thread.
+// pty) is simply not watched, and then never wakes the thread. A watch
+// that fails stops alone: if the device has really gone, the read sees the
+// hang-up and ends the thread, after handing on what it holds.
 bool TReadThread::StartLineWatch() {
     IoStatus s = portHandle_.ReadCounters(counters_);
-    if (s == IoStatus::Ok) {
-        watchCounters_ = true;
-    } else if (s != IoStatus::NotSupported) {
-        if (s != IoStatus::Invalid) SendHangupRequest();
-        return false;
-    }
+    if (s == IoStatus::Invalid) return false;
+    watchCounters_ = s == IoStatus::Ok;
     s = portHandle_.ReadModem(modem_);
-    if (s == IoStatus::Ok) {
-        watchModem_ = true;
-    } else if (s != IoStatus::NotSupported) {
-        if (s != IoStatus::Invalid) SendHangupRequest();
-        return false;
-    }
+    if (s == IoStatus::Invalid) return false;
+    watchModem_ = s == IoStatus::Ok;
+    linesStale_ = watchCounters_;
     return true;
 }
 
 bool TReadThread::ArmEventWait() {
     for (;;) {
         if (stopEvent_.IsSet()) return false;
+        LineEvent event;
+        if (!SampleLines(event)) return false;
         if (!watchCounters_ && !watchModem_) {
             nextTick_.reset();
             return true;
-        }
-        LineEvent event;
-        const IoStatus s = SampleLines(event);
-        if (s != IoStatus::Ok) {
-            if (s != IoStatus::Invalid) SendHangupRequest();
-            return false;
         }
         if (event.errors == 0 && event.modem == 0) {
             nextTick_ = Clock::now() + kStatusTick;
@@ -98,32 +89,38 @@ bool TReadThread::ArmEventWait() {
     }
 }
 
-IoStatus TReadThread::SampleLines(LineEvent& event) {
+// The counters see every edge, so while the driver keeps them they alone
+// say what changed; the lines are read only when it has none, which also
+// spares a USB adapter one request per tick. False only for an invalid
+// handle.
+bool TReadThread::SampleLines(LineEvent& event) {
     if (watchCounters_) {
         LineCounters now;
         const IoStatus s = portHandle_.ReadCounters(now);
-        if (s == IoStatus::NotSupported) {
-            watchCounters_ = false;
-        } else if (s != IoStatus::Ok) {
-            return s;
-        } else {
+        if (s == IoStatus::Ok) {
             event.errors = ErrorBitsFromCounters(counters_, now);
+            event.modem = ModemBitsFromCounters(counters_, now);
             counters_ = now;
+            return true;
         }
+        if (s == IoStatus::Invalid) return false;
+        watchCounters_ = false;
     }
     if (watchModem_) {
         ModemLines now;
         const IoStatus s = portHandle_.ReadModem(now);
-        if (s == IoStatus::NotSupported) {
+        if (s == IoStatus::Invalid) return false;
+        if (s != IoStatus::Ok) {
             watchModem_ = false;
-        } else if (s != IoStatus::Ok) {
-            return s;
-        } else {
-            event.modem = ModemBitsFromLines(modem_, now);
-            modem_ = now;
+            return true;
         }
+        // Taking over from the counters: the lines read at the start are
+        // old news, so this sample is only the new starting point.
+        if (!linesStale_) event.modem = ModemBitsFromLines(modem_, now);
+        modem_ = now;
+        linesStale_ = false;
     }
-    return IoStatus::Ok;
+    return true;
 }
 
 // One event carrying an error and a line change gives two notifications,

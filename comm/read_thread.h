@@ -37,7 +37,7 @@ private:
     void Execute();
     bool StartLineWatch();
     bool ArmEventWait();
-    IoStatus SampleLines(LineEvent& event);
+    bool SampleLines(LineEvent& event);
     bool ProcessLineEvent(const LineEvent& event);
     bool ArmRead();
     bool PullInput();
@@ -60,6 +60,7 @@ private:
     bool watchModem_ = false;
     LineCounters counters_;
     ModemLines modem_;
+    bool linesStale_ = false;  // modem_ not kept up while the counters are watched
     std::optional<Clock::time_point> nextTick_;  // none while nothing is watched
 
     HeldThread thread_;  // last: joined before the rest goes

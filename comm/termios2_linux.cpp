@@ -89,6 +89,8 @@ IoStatus ReadLineCounters(int fd, LineCounters& out) {
     out.parity = static_cast<uint32_t>(counts.parity);
     out.frame = static_cast<uint32_t>(counts.frame);
     out.brk = static_cast<uint32_t>(counts.brk);
+    out.rng = static_cast<uint32_t>(counts.rng);
+    out.dcd = static_cast<uint32_t>(counts.dcd);
     return IoStatus::Ok;
 }
 

@@ -16,13 +16,9 @@ namespace quill::app::testing {
 class SerialFixture : public FormFixture {
 protected:
     void SetUp() override {
-        comm::testing::OpenPtyMaster(master_, device_);
-        if (HasFatalFailure()) return;
-        // Holding the device end keeps the pty up between closes and reopens.
-        slave_.reset(::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-        ASSERT_TRUE(slave_);
         ASSERT_TRUE(ports_.isValid());
-        std::filesystem::create_symlink(device_, ports_.filePath(QStringLiteral("COM1")).toStdString());
+        PlugIn();
+        if (HasFatalFailure()) return;
         qputenv("QUILLMONT_PORTS", ports_.path().toLocal8Bit());
         FormFixture::SetUp();
     }
@@ -30,6 +26,20 @@ protected:
         FormFixture::TearDown();
         qunsetenv("QUILLMONT_PORTS");
     }
+
+    // A new device behind COM1, as an adapter plugged in.
+    void PlugIn() {
+        comm::testing::OpenPtyMaster(master_, device_);
+        if (HasFatalFailure()) return;
+        // Holding the device end keeps the pty up between closes and reopens.
+        slave_.reset(::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+        ASSERT_TRUE(slave_);
+        const std::filesystem::path link = ports_.filePath(QStringLiteral("COM1")).toStdString();
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(device_, link);
+    }
+    // The device goes away under the open port, as an adapter pulled out.
+    void Unplug() { master_.reset(); }
 
     void OpenCom() {
         Click(form1->Button10);

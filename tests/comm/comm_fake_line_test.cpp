@@ -2,18 +2,17 @@
 // writes, failures of each operation, and a handler that throws.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "comm/comm.h"
 #include "tests/comm/fake_device.h"
 #include "tests/comm/testing_events.h"
+#include "tests/comm/testing_fake_line.h"
 #include "tests/comm/testing_pty_line.h"
 
 namespace quill::comm {
@@ -21,67 +20,41 @@ namespace {
 
 using namespace testing;
 
-// The component on a fake device, with the far end in the test's hands.
-struct FakeLine {
-    bool PeerSend(const std::vector<uint8_t>& bytes) {
-        return ::send(device->PeerFd(), bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
-               static_cast<ssize_t>(bytes.size());
-    }
-
-    std::vector<uint8_t> PeerReceive(size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        std::vector<uint8_t> got;
-        uint8_t chunk[8192];
-        while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{device->PeerFd(), POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
-            const ssize_t n = ::recv(device->PeerFd(), chunk, sizeof chunk, MSG_DONTWAIT);
-            if (n <= 0) break;
-            got.insert(got.end(), chunk, chunk + n);
-        }
-        return got;
-    }
-
-    // The receiving thread runs once a byte has made the round trip.
-    void OpenAndWaitForReader() {
-        comm.OpenPort();
-        ASSERT_TRUE(PeerSend({0x42}));
-        ASSERT_TRUE(PumpUntil(comm, [&] { return log.Count(EventKind::Data) == 1; }));
-    }
-
-    bool BothThreadsEnded() const {
-        const auto calls = device->PurgeCalls();
-        return std::count(calls.begin(), calls.end(), std::pair{true, false}) != 0 &&
-               std::count(calls.begin(), calls.end(), std::pair{false, true}) != 0;
-    }
-
-    std::shared_ptr<FakeDevice> device = std::make_shared<FakeDevice>();
-    TComm comm{std::make_unique<FakeOpener>(device)};
-    EventLog log{comm};
-};
-
+// Where the driver keeps counters they tell every change; a driver without
+// them has its lines compared from one sample to the next.
 TEST(FakeLineEvents, ErrorsAndModemChangesAreReportedErrorFirst) {
     using Events = std::vector<std::pair<EventKind, uint32_t>>;
     struct Case {
         const char* name;
         LineCounters counters;
-        ModemLines lines;
+        std::optional<ModemLines> linesWithoutCounters;
         Events expected;
     };
     const std::vector<Case> cases = {
-        {"parity error and carrier", {0, 0, 1, 0, 0}, {true, false},
+        {"parity error and carrier", {.parity = 1, .dcd = 1}, {},
          {{EventKind::LineError, CE_RXPARITY}, {EventKind::ModemChange, MODEM_EVENT_CARRIER}}},
         {"overrun and break", {0, 2, 0, 0, 1}, {}, {{EventKind::LineError, CE_OVERRUN | CE_BREAK}}},
-        {"ring", {}, {false, true}, {{EventKind::ModemChange, MODEM_EVENT_RING}}},
-        {"ring with carrier", {}, {true, true},
+        {"ring", {.rng = 1}, {}, {{EventKind::ModemChange, MODEM_EVENT_RING}}},
+        {"ring with carrier", {.rng = 1, .dcd = 1}, {},
+         {{EventKind::ModemChange, MODEM_EVENT_RING | MODEM_EVENT_CARRIER}}},
+        {"lines only: carrier", {}, ModemLines{true, false},
+         {{EventKind::ModemChange, MODEM_EVENT_CARRIER}}},
+        {"lines only: ring", {}, ModemLines{false, true},
+         {{EventKind::ModemChange, MODEM_EVENT_RING}}},
+        {"lines only: ring with carrier", {}, ModemLines{true, true},
          {{EventKind::ModemChange, MODEM_EVENT_RING | MODEM_EVENT_CARRIER}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeLine f;
+        if (c.linesWithoutCounters)
+            f.device->FailNext(FakeOp::ReadCounters, IoStatus::NotSupported);
         f.OpenAndWaitForReader();
-        f.device->SetCounters(c.counters);
-        f.device->SetModem(c.lines);
+        if (c.linesWithoutCounters) {
+            f.device->SetModem(*c.linesWithoutCounters);
+        } else {
+            f.device->SetCounters(c.counters);
+        }
         ASSERT_TRUE(PumpUntil(f.comm, [&] { return f.log.LineEvents().size() == c.expected.size(); }));
         EXPECT_EQ(f.log.LineEvents(), c.expected);
         // A line error is no failure: reception goes on.
@@ -157,8 +130,6 @@ TEST(FakeLineFailures, EachFailureEndsItsThreadWithAHangupRequest) {
     const std::vector<Case> cases = {
         {"read fails", FakeOp::Read, IoStatus::Failed, true},
         {"read finds the device gone", FakeOp::Read, IoStatus::Hangup, true},
-        {"error counters fail", FakeOp::ReadCounters, IoStatus::Failed, true},
-        {"modem lines fail", FakeOp::ReadModem, IoStatus::Failed, true},
         {"write fails", FakeOp::Write, IoStatus::Failed, true},
         {"write finds the device gone", FakeOp::Write, IoStatus::Hangup, true},
         {"write finds the handle invalid", FakeOp::Write, IoStatus::Invalid, false},

@@ -1,5 +1,6 @@
 #include "tests/comm/fake_device.h"
 
+#include <asm/termbits.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 
@@ -32,9 +33,10 @@ public:
     IoResult Read(std::span<uint8_t> into) override { return device_->Read(into); }
     IoResult Write(std::span<const uint8_t> from) override { return device_->Write(from); }
     void Purge(bool input, bool output) override { device_->Purge(input, output); }
-    void ApplyLine(const LineConfig& config) override {
-        device_->ApplyLine(config);
+    bool ApplyLine(const LineConfig& config) override {
+        const bool taken = device_->ApplyLine(config);
         SetInputMode(device_->GetInputMode());
+        return taken;
     }
     IoStatus ReadCounters(LineCounters& out) override { return device_->ReadCounters(out); }
     IoStatus ReadModem(ModemLines& out) override { return device_->ReadModem(out); }
@@ -57,7 +59,9 @@ void FakeDevice::ClosePeer() { peer_.reset(); }
 
 std::optional<IoStatus> FakeDevice::TakeFailure(FakeOp op) {
     std::lock_guard lock(mutex_);
-    return std::exchange(failures_[static_cast<int>(op)], std::nullopt);
+    auto& failure = failures_[static_cast<int>(op)];
+    if (failure) ++calls_[static_cast<int>(op)];
+    return std::exchange(failure, std::nullopt);
 }
 
 IoResult FakeDevice::Read(std::span<uint8_t> into) {
@@ -92,18 +96,33 @@ void FakeDevice::Purge(bool input, bool output) {
     }
 }
 
-void FakeDevice::ApplyLine(const LineConfig& config) {
+bool FakeDevice::ApplyLine(const LineConfig& config) {
+    // Like an adapter it keeps counters, so its input is marked.
+    TermiosBits actual = TermiosFromConfig(config, true);
     {
         std::lock_guard lock(mutex_);
         applied_.push_back(config);
+        iflag_ = actual.iflag;
+        const auto found = substitutes_.find(config.BaudRate);
+        if (found != substitutes_.end()) actual.ospeed = found->second;
     }
-    SetInputMode(InputModeFromConfig(config));
+    actual.ispeed = actual.ospeed;  // as the kernel fills it in
+    InputMode mode = InputModeFromConfig(config);
+    mode.parmrk = MarksInput(actual);
+    SetInputMode(mode);
+    return LineTakenAsAsked(config, actual);
+}
+
+void FakeDevice::SubstituteRate(uint32_t asked, uint32_t made) {
+    std::lock_guard lock(mutex_);
+    substitutes_[asked] = made;
 }
 
 IoStatus FakeDevice::ReadCounters(LineCounters& out) {
     if (const auto failure = TakeFailure(FakeOp::ReadCounters)) return *failure;
     std::lock_guard lock(mutex_);
     out = counters_;
+    ++calls_[static_cast<int>(FakeOp::ReadCounters)];
     return IoStatus::Ok;
 }
 
@@ -111,12 +130,33 @@ IoStatus FakeDevice::ReadModem(ModemLines& out) {
     if (const auto failure = TakeFailure(FakeOp::ReadModem)) return *failure;
     std::lock_guard lock(mutex_);
     out = modem_;
+    ++calls_[static_cast<int>(FakeOp::ReadModem)];
     return IoStatus::Ok;
 }
 
 void FakeDevice::SetCounters(const LineCounters& counters) {
     std::lock_guard lock(mutex_);
     counters_ = counters;
+}
+
+void FakeDevice::ReceiveBreak() {
+    uint32_t iflag;
+    {
+        std::lock_guard lock(mutex_);
+        ++counters_.brk;
+        iflag = iflag_;
+    }
+    // n_tty's raw fast path: no flags looked at, so the NUL is data.
+    const bool rawPath = (iflag & (ISTRIP | IGNCR | ICRNL | INLCR | IXON | PARMRK)) == 0 &&
+                         ((iflag & IGNBRK) != 0 || (iflag & BRKINT) == 0) &&
+                         ((iflag & IGNPAR) != 0 || (iflag & INPCK) == 0);
+    std::string bytes;
+    if (rawPath) {
+        bytes.assign(1, '\0');
+    } else if ((iflag & (IGNBRK | BRKINT)) == 0) {
+        bytes = (iflag & PARMRK) != 0 ? std::string("\377\0\0", 3) : std::string(1, '\0');
+    }
+    if (!bytes.empty()) ::send(peer_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
 }
 
 void FakeDevice::SetModem(const ModemLines& lines) {
@@ -127,6 +167,16 @@ void FakeDevice::SetModem(const ModemLines& lines) {
 void FakeDevice::FailNext(FakeOp op, IoStatus status) {
     std::lock_guard lock(mutex_);
     failures_[static_cast<int>(op)] = status;
+}
+
+bool FakeDevice::Failing(FakeOp op) const {
+    std::lock_guard lock(mutex_);
+    return failures_[static_cast<int>(op)].has_value();
+}
+
+int FakeDevice::Calls(FakeOp op) const {
+    std::lock_guard lock(mutex_);
+    return calls_[static_cast<int>(op)];
 }
 
 void FakeDevice::SetMaxWriteChunk(size_t bytes) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,16 +34,28 @@ public:
     IoResult Write(std::span<const uint8_t> from) override;
     // Counts the call; the input direction also discards what is unread.
     void Purge(bool input, bool output) override;
-    // Records the settings and takes the input mode they imply.
-    void ApplyLine(const LineConfig& config) override;
+    // Records the settings and takes the input mode they imply; judges them
+    // as the driver would read them back.
+    bool ApplyLine(const LineConfig& config) override;
     IoStatus ReadCounters(LineCounters& out) override;
     IoStatus ReadModem(ModemLines& out) override;
 
     void SetCounters(const LineCounters& counters);
+    // A break on the line: counted, and handed on as a USB adapter's driver
+    // does, a NUL flagged as a break that the line discipline judges by the
+    // applied settings, except in its raw fast path, which ignores flags.
+    void ReceiveBreak();
     void SetModem(const ModemLines& lines);
     // The next call of op gives status and does nothing else. A reader
     // that polls before reading needs a byte from PeerFd to get there.
     void FailNext(FakeOp op, IoStatus status);
+    // Whether a failure set by FailNext still waits for its call.
+    bool Failing(FakeOp op) const;
+    // ReadCounters or ReadModem calls that have answered so far (the
+    // answer is taken by then).
+    int Calls(FakeOp op) const;
+    // Models a driver that can't make `asked` and runs the line at `made`.
+    void SubstituteRate(uint32_t asked, uint32_t made);
     // At most this many bytes per Write; 0 means no limit.
     void SetMaxWriteChunk(size_t bytes);
 
@@ -66,7 +79,10 @@ private:
     LineCounters counters_{};
     ModemLines modem_{};
     std::optional<IoStatus> failures_[4];
+    int calls_[4] = {};
     size_t maxWriteChunk_ = 0;
+    std::map<uint32_t, uint32_t> substitutes_;
+    uint32_t iflag_ = 0;
     std::vector<LineConfig> applied_;
     std::vector<std::pair<bool, bool>> purgeCalls_;
 };

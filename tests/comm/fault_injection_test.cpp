@@ -62,16 +62,25 @@ const FaultCase kCases[] = {
      "Unable to create read thread"},
     {"SendingThread", {Call::Thread, Where::Any, 0, 2, EAGAIN}, Outcome::OpenFails,
      "Unable to create write thread"},
-    // Settings the driver refuses are not reported.
     {"OpeningPurge", {Call::Ioctl, Where::Port, TCFLSH, 1, EIO}, Outcome::Works},
-    {"SettingsRead", {Call::Ioctl, Where::Port, TCGETS2, 2, EIO}, Outcome::Works},
-    {"SettingsWrite", {Call::Ioctl, Where::Port, TCSETS2, 1, EIO}, Outcome::Works},
-    {"SettingsReadBack", {Call::Ioctl, Where::Port, TCGETS2, 3, EIO}, Outcome::Works},
+    // A line left at another rate, or one that can't be read back, is not
+    // passed off as open.
+    {"SettingsRead", {Call::Ioctl, Where::Port, TCGETS2, 2, EIO}, Outcome::OpenFails,
+     "Cannot setup comm buffer"},
+    {"SettingsWrite", {Call::Ioctl, Where::Port, TCSETS2, 1, EIO}, Outcome::OpenFails,
+     "Cannot setup comm buffer"},
+    {"SettingsReadBack", {Call::Ioctl, Where::Port, TCGETS2, 3, EIO}, Outcome::OpenFails,
+     "Cannot setup comm buffer"},
+    // Modem lines the driver won't set are not reported.
     {"ModemLinesSet", {Call::Ioctl, Where::Port, TIOCMBIS, 1, EIO}, Outcome::Works},
-    {"ErrorCounters", {Call::Ioctl, Where::Port, TIOCGICOUNT, 1, EIO}, Outcome::Hangup},
-    {"ErrorCountersHandleInvalid", {Call::Ioctl, Where::Port, TIOCGICOUNT, 1, EBADF},
+    // Whether the driver counts breaks, asked while setting the line: no
+    // answer means no marked input.
+    {"BreakCounterProbe", {Call::Ioctl, Where::Port, TIOCGICOUNT, 1, EIO}, Outcome::Works},
+    // A failed sample of the counters or lines stops only that watch.
+    {"ErrorCounters", {Call::Ioctl, Where::Port, TIOCGICOUNT, 2, EIO}, Outcome::Works},
+    {"ErrorCountersHandleInvalid", {Call::Ioctl, Where::Port, TIOCGICOUNT, 2, EBADF},
      Outcome::Quiet},
-    {"ModemLinesRead", {Call::Ioctl, Where::Port, TIOCMGET, 1, ENXIO}, Outcome::Hangup},
+    {"ModemLinesRead", {Call::Ioctl, Where::Port, TIOCMGET, 1, ENXIO}, Outcome::Works},
     {"ReceiveWait", {Call::Poll, Where::ReceiveWait, 0, 1, ENOMEM}, Outcome::Hangup},
     {"ReceiveWaitInterrupted", {Call::Poll, Where::ReceiveWait, 0, 1, EINTR}, Outcome::Works},
     {"EmptyReadCheck", {Call::Poll, Where::EmptyReadCheck, 0, 1, ENOMEM}, Outcome::Hangup},

@@ -31,6 +31,22 @@ INSTANTIATE_TEST_SUITE_P(
         CounterCase{"Wrapped", {.frame = 0xFFFFFFFFu}, {.frame = 0}, CE_FRAME}),
     [](const auto& row) { return std::string(row.param.name); });
 
+class ModemCountersTest : public ::testing::TestWithParam<CounterCase> {};
+
+TEST_P(ModemCountersTest, ReportsEveryEdgeCounterThatMoved) {
+    EXPECT_EQ(ModemBitsFromCounters(GetParam().before, GetParam().after), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counters, ModemCountersTest,
+    ::testing::Values(
+        CounterCase{"ErrorsOnly", {}, {1, 1, 1, 1, 1}, 0},
+        CounterCase{"CarrierWentAndCame", {.dcd = 4}, {.dcd = 6}, MODEM_EVENT_CARRIER},
+        CounterCase{"Ring", {.rng = 1}, {.rng = 2}, MODEM_EVENT_RING},
+        CounterCase{"Both", {}, {.rng = 1, .dcd = 1}, MODEM_EVENT_CARRIER | MODEM_EVENT_RING},
+        CounterCase{"Wrapped", {.dcd = 0xFFFFFFFFu}, {.dcd = 0}, MODEM_EVENT_CARRIER}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 struct LinesCase {
     const char* name;
     ModemLines before;

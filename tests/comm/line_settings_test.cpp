@@ -10,7 +10,10 @@
 namespace quill::comm {
 namespace {
 
-constexpr uint32_t kBase = BOTHER | CLOCAL | CREAD;
+// HUPCL: the last close drops DTR and RTS.
+constexpr uint32_t kBase = BOTHER | CLOCAL | CREAD | HUPCL;
+// Every line: a break's NUL is dropped.
+constexpr uint32_t kInput = IGNBRK;
 
 struct MappingCase {
     const char* name;
@@ -34,7 +37,7 @@ TEST_P(LineMappingTest, MapsToTermiosModemAndInput) {
 
     TermiosBits expected;
     expected.cflag = c.cflag;
-    expected.iflag = c.iflag;
+    expected.iflag = kInput | c.iflag;
     expected.vstart = c.vstart;
     expected.vstop = c.vstop;
     expected.ospeed = config.BaudRate;  // raw mode: no oflag, lflag; VMIN = VTIME = 0
@@ -92,6 +95,55 @@ TEST(LineMapping, EveryListedRateIsExactAndInputFollowsOutput) {
         EXPECT_EQ(bits.ispeed, 0u);
     }
 }
+
+// A driver that counts breaks also flags them; marked input keeps the line
+// discipline looking at those flags.
+TEST(LineMapping, ADriverThatCountsBreaksGetsMarkedInput) {
+    for (const bool parityCheck : {false, true}) {
+        LineConfig config;
+        config.ParityCheck = parityCheck;
+        const TermiosBits bits = TermiosFromConfig(config, true);
+        EXPECT_EQ(bits.iflag & (IGNBRK | PARMRK), static_cast<uint32_t>(IGNBRK | PARMRK));
+        EXPECT_EQ((bits.iflag & INPCK) != 0, parityCheck);
+        EXPECT_TRUE(MarksInput(bits));
+    }
+}
+
+struct ReadBackCase {
+    const char* name;
+    std::function<void(LineConfig&)> ask;
+    std::function<void(TermiosBits&)> driver;  // what it changes in the block
+    bool taken;
+};
+
+class LineReadBackTest : public ::testing::TestWithParam<ReadBackCase> {};
+
+TEST_P(LineReadBackTest, JudgesTheRateAndStopBitsOnly) {
+    const ReadBackCase& c = GetParam();
+    LineConfig config;
+    if (c.ask) c.ask(config);
+    TermiosBits actual = TermiosFromConfig(config);
+    actual.ispeed = actual.ospeed;  // the kernel fills in the input speed
+    if (c.driver) c.driver(actual);
+    EXPECT_EQ(LineTakenAsAsked(config, actual), c.taken);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, LineReadBackTest, ::testing::Values(
+    ReadBackCase{"AsAsked", nullptr, nullptr, true},
+    ReadBackCase{"InputSpeedLeftAtZero", nullptr, [](TermiosBits& b) { b.ispeed = 0; }, true},
+    ReadBackCase{"RateReplaced", [](LineConfig& c) { c.BaudRate = 250000; }, [](TermiosBits& b) { b.ospeed = b.ispeed = 9600; }, false},
+    ReadBackCase{"InputRateReplaced", nullptr, [](TermiosBits& b) { b.ispeed = 38400; }, false},
+    ReadBackCase{"TwoStopBitsDropped", [](LineConfig& c) { c.StopBits = TStopBits::_2; }, [](TermiosBits& b) { b.cflag &= ~CSTOPB; }, false},
+    ReadBackCase{"StopBitAdded", nullptr, [](TermiosBits& b) { b.cflag |= CSTOPB; }, false},
+    ReadBackCase{"OneAndHalfWithFiveBits", [](LineConfig& c) { c.ByteSize = TByteSize::_5; c.StopBits = TStopBits::_1_5; }, nullptr, true},
+    ReadBackCase{"OneAndHalfWithSixBits", [](LineConfig& c) { c.ByteSize = TByteSize::_6; c.StopBits = TStopBits::_1_5; }, nullptr, false},
+    ReadBackCase{"OneAndHalfWithEightBits", [](LineConfig& c) { c.StopBits = TStopBits::_1_5; }, nullptr, false},
+    // What a pty does to any block: 8 bits, no parity.
+    ReadBackCase{"FramingForcedLikeAPty", [](LineConfig& c) { c.ByteSize = TByteSize::_5; c.Parity = TParity::Odd; },
+                 [](TermiosBits& b) { b.cflag = (b.cflag & ~(CSIZE | PARENB | PARODD)) | CS8; }, true}),
+    [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace quill::comm

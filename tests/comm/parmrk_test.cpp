@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, InputDecoderTest,
     ::testing::Values(
         DecodeCase{"UnmarkedPassesUntouched", {"a\377\0\377\r\n"s}, kPlain, "a\377\0\377\r\n"s},
+        DecodeCase{"MarkedReadWithoutEscapes", {"a\0b"s, "c"s}, kMarked, "a\0bc"s},
         DecodeCase{"EscapedFF", {"a\377\377b"s}, kMarked, "a\377b"s},
         DecodeCase{"MarkedByteKept", {"a\377\0Xb"s}, kMarked, "aXb"s},
         DecodeCase{"MarkedFFKept", {"\377\0\377"s}, kMarked, "\377"s},

@@ -90,6 +90,7 @@ TEST_F(PtyPortTest, LineSettingsReachTheDriver) {
         ASSERT_EQ(ReadTermios(device->PollFd(), actual), IoStatus::Ok);
         const TermiosBits wanted = TermiosFromConfig(config);
         EXPECT_EQ(actual.cflag & CBAUD, static_cast<uint32_t>(BOTHER));
+        EXPECT_NE(actual.cflag & HUPCL, 0u);  // closing drops DTR and RTS
         EXPECT_EQ(actual.ospeed, c.rate);
         EXPECT_EQ(actual.ispeed, c.rate);  // input follows output
         EXPECT_EQ(actual.iflag, wanted.iflag);
