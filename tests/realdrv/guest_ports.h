@@ -34,9 +34,9 @@ inline std::string PortName(const ::testing::TestParamInfo<GuestPort>& info) {
 
 // Changes to the component under way. Until its flag is true, each test of
 // the changed behaviour is skipped, saying what the driver shows now.
-inline constexpr bool kBreakIsNoDataByte = false;
-inline constexpr bool kCloseDropsDtrRts = false;
-inline constexpr bool kOpenChecksTheRate = false;
+inline constexpr bool kBreakIsNoDataByte = true;
+inline constexpr bool kCloseDropsDtrRts = true;
+inline constexpr bool kOpenChecksTheRate = true;
 // Not part of those changes: an open at a rate the UART's divisor makes far
 // off (see the rates table) still succeeds.
 inline constexpr bool kOpenChecksTheDivisor = false;
