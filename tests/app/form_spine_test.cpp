@@ -92,7 +92,7 @@ TEST_F(FormSpine, EveryNoticeTextFitsTheMessageWindow) {
         "大于2147483647将导致错误的结果！", "你还没选择串口！", "你还没选择波特率！",
         "你还没选择数据位！", "你还没选择校验方式！", "该串口不支持4位数据！",
         "该串口不支持9位数据！", "串口已经成功打开！", "串口已经成功关闭！",
-        "串口还没打开，无法关闭！", "串口还没打开！", "感谢您使用Quillmont！",
+        "串口还没打开，无法关闭！", "串口还没打开！", "串口已经断开！", "感谢您使用Quillmont！",
     };
     const QFontMetrics metrics(form2->Label1.font());
     for (const char* text : texts)
