@@ -14,6 +14,7 @@ from e2e_processes import Processes, die_with_parent, wait_for, wait_for_equal, 
 from e2e_ui import XK_ESCAPE, XK_RETURN, start_desktop
 
 CLOSED = ("成功！", "串口已经成功关闭！")
+DISCONNECTED = ("错误！", "串口已经断开！")
 MISSING_PORT = ("QUILLMONT", "Error opening serial port.")
 CHART = (8, 280, 440, 177)
 
@@ -101,6 +102,17 @@ class SessionCase(ProgramCase):
             self.open_port(vport, ui)
             wait_for(lambda: ui.red_pixels(*CHART), lambda red: red > 100,
                      "a red wave in the chart (clearly red pixels)")
+
+    # A device that goes away (the virtual port ends, as an adapter is pulled
+    # out) closes the port with a notice, rather than leaving it looking open.
+    def test_removal_closes_the_port_with_a_notice(self):
+        vport, ui = self.launch("echo")
+        self.open_port(vport, ui)
+        self.session.processes.stop(vport.process)
+        self.expect_notice(ui, DISCONNECTED)
+        wait_until(lambda: ui.button("About"), 'the "About" caption back')
+        self.assertTrue(ui.enabled("Open COM"))
+        self.assertFalse(ui.enabled("Close COM"))
 
     # Enter and Esc in an open list belong to the list, not to the window's
     # Sum and Exit buttons.
