@@ -122,6 +122,8 @@ def main():
             send = {p: bench.send_times(p, 5) for p in PROGRAMS}
             log("idle with the port open")
             idle = {p: bench.idle_wakeups(p, 10) for p in PROGRAMS}
+            log("device removal")
+            removal = {p: bench.removal_ms(p, 5) for p in PROGRAMS}
             log("start-up")
             startup = {p: [bench.startup_ms(p) for _ in range(5)] for p in PROGRAMS}
         finally:
@@ -132,6 +134,7 @@ def main():
     table += rows.cpu_per_mb(cpu, PACED_S)
     table += rows.sending(send)
     table += rows.idle(idle)
+    table += rows.removal(removal)
     table += rows.startup(startup)
     table += rows.power(calc)
     table += rows.flood_soak(soak, flood["raw"], MEMORY_FLOOD_S)

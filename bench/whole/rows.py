@@ -102,10 +102,20 @@ def idle(wakeups):
                 "0 on a pty", all(w == 0 for w in wakeups.values()),
                 "context switches of every thread (/proc/PID/task/*/status) over 10 s, after "
                 "2 s to settle"),
-            row("6b", "Idle wake-ups on a real UART", "not measured: this machine has no UART",
+            row("6b", "Idle wake-ups on a real UART",
+                "see row 10a (the emulated 16550 in the QEMU guest)",
                 "<= the status tick", None,
                 "on a UART the receiving thread reads the error counters and modem lines every "
                 "100 ms (10 wake-ups/s) and nothing else; a pty has neither, so it is not watched")]
+
+
+def removal(times):
+    text = "; ".join(f"{p} median **{statistics.median(t):.1f} ms**, worst {max(t):.1f}"
+                     for p, t in times.items())
+    return [row("10c", "Device gone to the window's notice on the screen", text, "report", None,
+                "5 removals per program under Xvfb: the harness closes the pty's other end "
+                "with the port open and polls for the message window every 2 ms; row 10b "
+                "measures a real adapter's unplug to the hang-up request that raises it")]
 
 
 def startup(times):

@@ -150,6 +150,24 @@ class Bench(Readers):
             self.quit(process)
             port.close()
 
+    def removal_ms(self, program, repeats):
+        """Ms from the device going away (the pty's other end closed, as an
+        adapter is pulled out) to the window's notice on the screen."""
+        times = []
+        for _ in range(repeats):
+            ports = self.ports()
+            port = PacedPort(ports)
+            process, window, _ = self.launch(program, ports)
+            try:
+                self.open_port(window)
+                gone = time.monotonic()
+                port.close()
+                wait_until(self.screen.notice, "the notice that the device is gone")
+                times.append((time.monotonic() - gone) * 1000)
+            finally:
+                self.quit(process)
+        return times
+
     def startup_ms(self, program):
         process, _, ms = self.launch(program, self.ports())
         self.quit(process)

@@ -15,7 +15,7 @@ CONTROLS = {
 NOTICE_SIZE = (268, 86)
 NOTICE_OK = (133, 68)
 SKY_BLUE = (166, 202, 240)     # the form's background
-FIELD_WHITE = (255, 255, 255)  # the operand fields
+MONEY_GREEN = (192, 220, 192)  # the operand fields
 
 
 class Screen:
@@ -55,7 +55,7 @@ class Screen:
         """True once the form's background and an operand field are drawn."""
         try:
             return self.pixel(window, 1, 1) == SKY_BLUE and \
-                self.pixel(window, 100, 20) == FIELD_WHITE
+                self.pixel(window, 100, 20) == MONEY_GREEN
         except Exception:
             return False
 
