@@ -12,9 +12,9 @@ constexpr uint64_t kTolerancePercent = 3;
 
 // Chips whose line rate is the base over a whole divisor and nothing more.
 // Others on the same driver (16C950, Exar) have fractional or sampling
-// tricks; USB adapters report a base that their divisor does not use
-// (ftdi_sio: 24 MHz with fractions; Edgeport: a fixed 9600) and call
-// themselves 16550A.
+// tricks. USB adapters are kept out by the driver test: they report a base
+// their divisor does not use (ftdi_sio 24000000 with fractional divisors;
+// Edgeport a fixed 9600, calling itself a 16550A).
 bool WholeDivisorType(int type) {
     switch (type) {
         case PORT_8250:
