@@ -13,7 +13,7 @@ uint32_t ErrorBitsFromCounters(const LineCounters& before, const LineCounters& a
 // MODEM_EVENT_CARRIER when the carrier-detect edge counter moved,
 // MODEM_EVENT_RING when the ring counter moved.
 uint32_t ModemBitsFromCounters(const LineCounters& before, const LineCounters& after);
-// For a driver without counters: MODEM_EVENT_CARRIER when carrier detect
+// From two samples of the lines: MODEM_EVENT_CARRIER when carrier detect
 // changed either way, MODEM_EVENT_RING when the ring indicator came on.
 uint32_t ModemBitsFromLines(const ModemLines& before, const ModemLines& after);
 

@@ -71,8 +71,9 @@ public:
     // Discard what the driver holds in the given directions.
     virtual void Purge(bool input, bool output) = 0;
     // Write all line settings (termios2 and modem lines). True when the
-    // driver reports back the rate and stop bits as asked; otherwise the
-    // line runs with whatever the driver kept.
+    // driver reports back the rate and stop bits as asked, and a UART's
+    // divisor makes that rate within 3%; otherwise the line runs with
+    // whatever the driver kept.
     virtual bool ApplyLine(const LineConfig& config) = 0;
     virtual IoStatus ReadCounters(LineCounters& out) = 0;
     virtual IoStatus ReadModem(ModemLines& out) = 0;

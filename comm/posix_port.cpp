@@ -76,8 +76,13 @@ bool PosixPortDevice::ApplyLine(const LineConfig& config) {
         mode.replaceOnError = mode.replaceOnError && mode.parmrk;
     }
     SetInputMode(mode);
+    // An 8250 reads some rates back as asked while its divisor runs the
+    // line far off. Where TIOCGSERIAL fails (a pty) there is nothing to judge.
+    SerialInfo info;
+    const bool divisorMakesIt =
+        ReadSerialInfo(fd_.get(), info) != IoStatus::Ok || DivisorMakesRate(info, config.BaudRate);
     // A line we can't read back is a line we can't vouch for.
-    return readBack && LineTakenAsAsked(config, actual);
+    return readBack && LineTakenAsAsked(config, actual) && divisorMakesIt;
 }
 
 IoStatus PosixPortDevice::ReadCounters(LineCounters& out) {

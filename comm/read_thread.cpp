@@ -68,7 +68,6 @@ bool TReadThread::StartLineWatch() {
     s = portHandle_.ReadModem(modem_);
     if (s == IoStatus::Invalid) return false;
     watchModem_ = s == IoStatus::Ok;
-    linesStale_ = watchCounters_;
     return true;
 }
 
@@ -89,36 +88,34 @@ bool TReadThread::ArmEventWait() {
     }
 }
 
-// The counters see every edge, so while the driver keeps them they alone
-// say what changed; the lines are read only when it has none, which also
-// spares a USB adapter one request per tick. False only for an invalid
-// handle.
+// Both are looked at on every tick. The counters catch an edge that comes
+// and goes between two samples, but a driver may keep them without
+// counting: an 8250 counts ring and carrier edges only while its
+// modem-status interrupt is on, which CLOCAL keeps off. The lines show
+// those changes. False only for an invalid handle.
 bool TReadThread::SampleLines(LineEvent& event) {
     if (watchCounters_) {
         LineCounters now;
         const IoStatus s = portHandle_.ReadCounters(now);
+        if (s == IoStatus::Invalid) return false;
         if (s == IoStatus::Ok) {
             event.errors = ErrorBitsFromCounters(counters_, now);
             event.modem = ModemBitsFromCounters(counters_, now);
             counters_ = now;
-            return true;
+        } else {
+            watchCounters_ = false;
         }
-        if (s == IoStatus::Invalid) return false;
-        watchCounters_ = false;
     }
     if (watchModem_) {
         ModemLines now;
         const IoStatus s = portHandle_.ReadModem(now);
         if (s == IoStatus::Invalid) return false;
-        if (s != IoStatus::Ok) {
+        if (s == IoStatus::Ok) {
+            event.modem |= ModemBitsFromLines(modem_, now);
+            modem_ = now;
+        } else {
             watchModem_ = false;
-            return true;
         }
-        // Taking over from the counters: the lines read at the start are
-        // old news, so this sample is only the new starting point.
-        if (!linesStale_) event.modem = ModemBitsFromLines(modem_, now);
-        modem_ = now;
-        linesStale_ = false;
     }
     return true;
 }

@@ -60,7 +60,6 @@ private:
     bool watchModem_ = false;
     LineCounters counters_;
     ModemLines modem_;
-    bool linesStale_ = false;  // modem_ not kept up while the counters are watched
     std::optional<Clock::time_point> nextTick_;  // none while nothing is watched
 
     HeldThread thread_;  // last: joined before the rest goes

@@ -6,6 +6,8 @@
 #include <asm/termbits.h>
 #include <linux/serial.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 
@@ -100,6 +102,20 @@ IoStatus ReadModemLines(int fd, ModemLines& out) {
     if (status != IoStatus::Ok) return status;
     out.carrier = (lines & TIOCM_CD) != 0;
     out.ring = (lines & TIOCM_RI) != 0;
+    return IoStatus::Ok;
+}
+
+IoStatus ReadSerialInfo(int fd, SerialInfo& out) {
+    struct serial_struct info {};
+    const IoStatus status = Ioctl(fd, TIOCGSERIAL, &info);
+    if (status != IoStatus::Ok) return status;
+    out.type = info.type;
+    out.baseRate = info.baud_base > 0 ? static_cast<uint32_t>(info.baud_base) : 0;
+    // The 8250 driver's ttyS are major 4 from minor 64; USB adapters live
+    // elsewhere and some call themselves 16550A with a base they don't use.
+    struct stat st {};
+    out.uartDriver = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) == 4 &&
+                     minor(st.st_rdev) >= 64;
     return IoStatus::Ok;
 }
 

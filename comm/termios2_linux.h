@@ -5,6 +5,7 @@
 
 #include "comm/line_settings.h"
 #include "comm/port_device.h"
+#include "comm/uart_divisor.h"
 
 namespace quill::comm {
 
@@ -20,6 +21,9 @@ IoStatus FlushQueues(int fd, bool input, bool output);
 IoStatus ReadLineCounters(int fd, LineCounters& out);
 // TIOCMGET: carrier detect and ring.
 IoStatus ReadModemLines(int fd, ModemLines& out);
+// TIOCGSERIAL: the port's type and base rate, and whether it is a ttyS of
+// the 8250 driver. NotSupported on a pty.
+IoStatus ReadSerialInfo(int fd, SerialInfo& out);
 // TIOCEXCL / TIOCNXCL.
 IoStatus SetExclusive(int fd, bool exclusive);
 

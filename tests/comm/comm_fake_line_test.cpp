@@ -20,41 +20,47 @@ namespace {
 
 using namespace testing;
 
-// Where the driver keeps counters they tell every change; a driver without
-// them has its lines compared from one sample to the next.
+// A change shows when a counter moved or when the lines read otherwise than
+// at the last sample: an 8250 counts ring and carrier edges only with its
+// modem-status interrupt on, which CLOCAL keeps off.
 TEST(FakeLineEvents, ErrorsAndModemChangesAreReportedErrorFirst) {
     using Events = std::vector<std::pair<EventKind, uint32_t>>;
     struct Case {
         const char* name;
         LineCounters counters;
-        std::optional<ModemLines> linesWithoutCounters;
+        std::optional<ModemLines> lines;
+        bool countersAtAll;  // false: a driver without counters
         Events expected;
     };
     const std::vector<Case> cases = {
-        {"parity error and carrier", {.parity = 1, .dcd = 1}, {},
+        {"parity error and carrier", {.parity = 1, .dcd = 1}, {}, true,
          {{EventKind::LineError, CE_RXPARITY}, {EventKind::ModemChange, MODEM_EVENT_CARRIER}}},
-        {"overrun and break", {0, 2, 0, 0, 1}, {}, {{EventKind::LineError, CE_OVERRUN | CE_BREAK}}},
-        {"ring", {.rng = 1}, {}, {{EventKind::ModemChange, MODEM_EVENT_RING}}},
-        {"ring with carrier", {.rng = 1, .dcd = 1}, {},
+        {"overrun and break", {0, 2, 0, 0, 1}, {}, true,
+         {{EventKind::LineError, CE_OVERRUN | CE_BREAK}}},
+        {"ring", {.rng = 1}, {}, true, {{EventKind::ModemChange, MODEM_EVENT_RING}}},
+        {"ring with carrier", {.rng = 1, .dcd = 1}, {}, true,
          {{EventKind::ModemChange, MODEM_EVENT_RING | MODEM_EVENT_CARRIER}}},
-        {"lines only: carrier", {}, ModemLines{true, false},
+        {"lines only: carrier", {}, ModemLines{true, false}, false,
          {{EventKind::ModemChange, MODEM_EVENT_CARRIER}}},
-        {"lines only: ring", {}, ModemLines{false, true},
+        {"lines only: ring", {}, ModemLines{false, true}, false,
          {{EventKind::ModemChange, MODEM_EVENT_RING}}},
-        {"lines only: ring with carrier", {}, ModemLines{true, true},
+        {"lines only: ring with carrier", {}, ModemLines{true, true}, false,
          {{EventKind::ModemChange, MODEM_EVENT_RING | MODEM_EVENT_CARRIER}}},
+        {"counters that stay still: carrier", {}, ModemLines{true, false}, true,
+         {{EventKind::ModemChange, MODEM_EVENT_CARRIER}}},
+        {"counters that stay still: ring", {}, ModemLines{false, true}, true,
+         {{EventKind::ModemChange, MODEM_EVENT_RING}}},
+        {"counters that stay still: parity error, then carrier", {.parity = 1},
+         ModemLines{true, false}, true,
+         {{EventKind::LineError, CE_RXPARITY}, {EventKind::ModemChange, MODEM_EVENT_CARRIER}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeLine f;
-        if (c.linesWithoutCounters)
-            f.device->FailNext(FakeOp::ReadCounters, IoStatus::NotSupported);
+        if (!c.countersAtAll) f.device->FailNext(FakeOp::ReadCounters, IoStatus::NotSupported);
         f.OpenAndWaitForReader();
-        if (c.linesWithoutCounters) {
-            f.device->SetModem(*c.linesWithoutCounters);
-        } else {
-            f.device->SetCounters(c.counters);
-        }
+        f.device->SetCounters(c.counters);
+        if (c.lines) f.device->SetModem(*c.lines);
         ASSERT_TRUE(PumpUntil(f.comm, [&] { return f.log.LineEvents().size() == c.expected.size(); }));
         EXPECT_EQ(f.log.LineEvents(), c.expected);
         // A line error is no failure: reception goes on.

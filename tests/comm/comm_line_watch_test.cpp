@@ -45,7 +45,7 @@ TEST(LineWatch, AFailedSampleStopsOnlyItsWatch) {
         if (!c.atStart) {
             f.device->FailNext(c.op, c.status);
             ASSERT_TRUE(Eventually([&] { return !f.device->Failing(c.op); }));
-            // The lines take over from the counters with a fresh sample.
+            // The lines are still sampled without the counters.
             const int lines = f.device->Calls(FakeOp::ReadModem);
             if (c.op == FakeOp::ReadCounters) {
                 ASSERT_TRUE(Eventually([&] { return f.device->Calls(FakeOp::ReadModem) > lines; }));

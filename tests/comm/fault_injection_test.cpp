@@ -71,6 +71,8 @@ const FaultCase kCases[] = {
      "Cannot setup comm buffer"},
     {"SettingsReadBack", {Call::Ioctl, Where::Port, TCGETS2, 3, EIO}, Outcome::OpenFails,
      "Cannot setup comm buffer"},
+    // A driver that gives no base rate has its line taken as read back.
+    {"SerialInfo", {Call::Ioctl, Where::Port, TIOCGSERIAL, 1, EIO}, Outcome::Works},
     // Modem lines the driver won't set are not reported.
     {"ModemLinesSet", {Call::Ioctl, Where::Port, TIOCMBIS, 1, EIO}, Outcome::Works},
     // Whether the driver counts breaks, asked while setting the line: no

@@ -37,9 +37,7 @@ inline std::string PortName(const ::testing::TestParamInfo<GuestPort>& info) {
 inline constexpr bool kBreakIsNoDataByte = true;
 inline constexpr bool kCloseDropsDtrRts = true;
 inline constexpr bool kOpenChecksTheRate = true;
-// Not part of those changes: an open at a rate the UART's divisor makes far
-// off (see the rates table) still succeeds.
-inline constexpr bool kOpenChecksTheDivisor = false;
+inline constexpr bool kOpenChecksTheDivisor = true;
 
 // Waits until the device node exists and opens (a re-plugged adapter takes
 // a moment to enumerate).

@@ -32,8 +32,14 @@ class RateOpenTest : public ::testing::TestWithParam<GuestPort> {};
 TEST_P(RateOpenTest, AnOpenAtARateTheDriverReplacesFails) {
     // The rates table shows which: above 115200 on the 16550, none on ftdi_sio.
     const auto replaced = [&](uint32_t rate) { return !GetParam().usb && rate > 115200; };
+    // Read back as asked, but the 16550's divisor runs these 14% and 25%
+    // off: the test below.
+    const auto divisorFarOff = [&](uint32_t rate) {
+        return !GetParam().usb && (rate == 33600 || rate == 76800);
+    };
     std::ostringstream wrong;
     for (const uint32_t rate : app::kBaudRates) {
+        if (divisorFarOff(rate)) continue;
         const std::string failure = OpenAt(GetParam(), rate);
         const std::string expected = replaced(rate) ? "Cannot setup comm buffer" : "";
         if (failure != expected) wrong << " " << rate << " (\"" << failure << "\")";

@@ -89,5 +89,18 @@ TEST_F(RatesTest, EveryListedRateOnTheFtdiAdapter) {
     }
 }
 
+// TIOCGSERIAL on each driver: what the open's divisor check goes by.
+TEST_F(RatesTest, WhatEachDriverSaysOfItsBaseRate) {
+    for (const GuestPort& port : {kUart, kFtdi}) {
+        auto device = Open(port);
+        ASSERT_TRUE(device);
+        comm::SerialInfo info;
+        const IoStatus status = comm::ReadSerialInfo(device->PollFd(), info);
+        std::printf("REALDRV-TABLE %s TIOCGSERIAL %s type %d baud_base %u uart-driver %d\n",
+                    port.end, StatusName(status), info.type, info.baseRate, info.uartDriver);
+        EXPECT_EQ(status, IoStatus::Ok) << port.end;
+    }
+}
+
 }  // namespace
 }  // namespace quill::realdrv
