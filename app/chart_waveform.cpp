@@ -79,10 +79,25 @@ void ChartWaveform::Redraw() {
 }
 
 void ChartWaveform::SetBottomAxis(const BottomAxisScale& scale) {
-    // Setting what the axis already has would lay it out again.
-    if (bottomAxis_->min() != 0 || bottomAxis_->max() != scale.maximum)
-        bottomAxis_->setRange(0, scale.maximum);
-    if (bottomAxis_->tickInterval() != scale.interval) bottomAxis_->setTickInterval(scale.interval);
+    // Setting what the axis already has would lay it out again. A wider
+    // interval goes in before a longer range, a narrower one after a shorter
+    // range: the axis is never laid out, even for a moment, with a tick for
+    // every point of a large block, a label item each.
+    const auto setRange = [&] {
+        if (bottomAxis_->min() != 0 || bottomAxis_->max() != scale.maximum)
+            bottomAxis_->setRange(0, scale.maximum);
+    };
+    const auto setInterval = [&] {
+        if (bottomAxis_->tickInterval() != scale.interval)
+            bottomAxis_->setTickInterval(scale.interval);
+    };
+    if (scale.interval > bottomAxis_->tickInterval()) {
+        setInterval();
+        setRange();
+    } else {
+        setRange();
+        setInterval();
+    }
 }
 
 }  // namespace quill::app

@@ -50,6 +50,25 @@ TEST(ChartWaveform, BottomAxisTicksFollowTheBlock) {
     EXPECT_EQ(chart.BottomAxis()->tickInterval(), 200);
 }
 
+// Between a small block and a large one the axis must not pass through a
+// tick for every point: Qt makes a label item for each, and under a flood
+// that held tens of megabytes.
+TEST(ChartWaveform, TheBottomAxisNeverHoldsATickPerPointOfALargeBlock) {
+    ChartWaveform chart(WaveVariant::Bits8);
+    QValueAxis* axis = chart.BottomAxis();
+    double mostTicks = 0;
+    const auto count = [&] {
+        mostTicks = std::max(mostTicks, (axis->max() - axis->min()) / axis->tickInterval());
+    };
+    QObject::connect(axis, &QValueAxis::rangeChanged, count);
+    QObject::connect(axis, &QValueAxis::tickIntervalChanged, count);
+    for (size_t size : {1, 2048, 4, 2048, 2}) {
+        chart.ShowBlock(std::vector<uint8_t>(size, 0x10));
+        chart.SeriesPoints();
+    }
+    EXPECT_LE(mostTicks, 5);
+}
+
 TEST(ChartWaveform, HasItsSettingsAndShowsTheLatestBlockOnly) {
     ChartWaveform chart(WaveVariant::Bits8);
     EXPECT_EQ(chart.Chart()->title(), QStringLiteral("Tovi的串口数据波形显示"));
