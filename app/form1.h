@@ -13,9 +13,10 @@
 // The serial port is Comm1. Its threads post what they receive to its
 // notification queue; bridge_ raises those events on this thread through the
 // event loop, so Comm1ReceiveData runs like any other handler; a hang-up
-// request (the device gone) closes the port as Close COM does, with a notice. Data areas are
-// GBK bytes: the send area is encoded before sending, a received block decoded
-// for Edit5, and the sums read the GBK bytes of an area.
+// request (the device gone) closes the port as Close COM does, with a
+// notice. Data areas are GBK bytes: the send area is encoded before sending,
+// a received block decoded for Edit5, and the sums read the GBK bytes of an
+// area.
 #pragma once
 
 #include <QLabel>

@@ -107,9 +107,9 @@ void TForm1::BuildControls() {
         Chart1->setObjectName(QStringLiteral("Chart1"));
         Chart1->setAccessibleName(QStringLiteral("Waveform"));
         Chart1->setGeometry(8, 280, 440, 177);
-        // Nothing in the chart takes focus, so Tab goes from ComboBox5 back to Edit1.
+        // Nothing in the chart takes focus (its view says so too), so Tab
+        // goes from ComboBox5 back to Edit1.
         Chart1->setFocusPolicy(Qt::NoFocus);
-        for (QWidget* inner : Chart1->findChildren<QWidget*>()) inner->setFocusPolicy(Qt::NoFocus);
     }
 }
 

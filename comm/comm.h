@@ -3,8 +3,7 @@
 // How it works: OpenPort opens the device, applies the line settings and
 // time-outs (failing when the driver reads back another rate or stop bits,
 // or a UART's divisor runs the rate more than 3% off), makes a stop event
-// (a pipe) and starts two threads. The
-// receiving thread (TReadThread) reads blocks and watches the line; the
+// (a pipe) and starts two threads. The receiving thread (TReadThread) reads blocks and watches the line; the
 // sending thread (TWriteThread) writes the requests that WritePortData
 // queues for it, in order. Neither calls into the component: they post
 // notifications to the notification window, a queue bounded at 10,000

@@ -88,28 +88,24 @@ def is_red(p):
     return p[0] > 200 and p[1] < 80 and p[2] < 80
 
 
+def _is_grid(p):
+    """A grid line's or axis' grey: no hue, darker than the white plot."""
+    return max(p) - min(p) < 16 and max(p) < 240
+
+
 def grid_rows(shot):
     """Rows crossed by a horizontal grid line or axis: grey over most of the
     middle half of the width."""
     middle = range(shot.width // 4, shot.width * 3 // 4)
-    rows = []
-    for y in range(shot.height):
-        grey = sum(1 for x in middle
-                   if (p := shot.pixel(x, y)) and max(p) - min(p) < 16 and max(p) < 240)
-        if grey > len(middle) * 0.6:
-            rows.append(y)
-    return rows
+    return [y for y in range(shot.height)
+            if sum(_is_grid(shot.pixel(x, y)) for x in middle) > len(middle) * 0.6]
 
 
 def grid_columns(shot, top, bottom):
     """Columns crossed by a vertical grid line between two rows."""
     span = range(top + 2, bottom - 1)
-    columns = []
-    for x in range(shot.width):
-        grey = sum(1 for y in span if (p := shot.pixel(x, y)) and max(p) - min(p) < 16 and max(p) < 240)
-        if grey > len(span) * 0.6:
-            columns.append(x)
-    return columns
+    return [x for x in range(shot.width)
+            if sum(_is_grid(shot.pixel(x, y)) for y in span) > len(span) * 0.6]
 
 
 def red_line(shot):
