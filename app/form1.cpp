@@ -14,8 +14,7 @@ namespace quill::app {
 TForm1::TForm1(TForm2& form2, std::unique_ptr<WaveformView> chart)
     : QWidget(nullptr, Qt::Window),
       Chart1(std::move(chart)),
-      form2_(form2),
-      receiveFrame_([this] { Guarded([this] { FlushReceiveArea(); }); }) {
+      form2_(form2) {
     BuildControls();
     SetTabOrder();
     WireHandlers();

@@ -10,9 +10,10 @@ void TForm1::Button13Click() {
     Beep();
     Timer1.SetEnabled(true);
     Timer1.SetInterval(3000);
-    FlushReceiveArea();
     const bool sendArea = Button13.text() == QLatin1String("Send_Sum");
-    const int64_t sum = HexPairSum(EncodeGbk((sendArea ? Edit4 : Edit5).text()));
+    // Each area read through its own type: Edit5's text() draws a waiting block.
+    const QString area = sendArea ? Edit4.text() : Edit5.text();
+    const int64_t sum = HexPairSum(EncodeGbk(area));
     Edit1.setText(QStringLiteral("DEC=%1").arg(sum));
     Edit2.setText(QStringLiteral("HEX=%1").arg(sum, 0, 16).toUpper());
     if (sendArea) {
