@@ -98,39 +98,43 @@ TEST_F(SerialWindow, ListChangeWhileClosedWaitsForOpenCom) {
         return bits.ospeed;
     };
     struct Case {
-        const char* name;
         TComboBox& list;
-        int index;  // -1: the user types into the list instead
+        const char* item;  // the item picked; nullptr: the user types instead
         std::function<bool()> applied;  // what Open COM then sets; empty: nothing
         bool opens;
         const char* notice;
         const char* error;
     } cases[] = {
-        {"115200", form1->ComboBox2, 27,
+        {form1->ComboBox2, "115200",
          [&] { return comm.BaudRate() == 115200 && ospeed() == 115200; }, true,
          "串口已经成功打开！", ""},
-        {"7 bits", form1->ComboBox3, 3, [&] { return comm.ByteSize() == comm::TByteSize::_7; },
+        {form1->ComboBox3, "数据位7位", [&] { return comm.ByteSize() == comm::TByteSize::_7; },
          true, "串口已经成功打开！", ""},
-        {"9 bits", form1->ComboBox3, 5, {}, false, "该串口不支持9位数据！", ""},
-        {"odd", form1->ComboBox4, 2,
+        {form1->ComboBox3, "数据位9位", {}, false, "该串口不支持9位数据！", ""},
+        {form1->ComboBox4, "奇校验Odd",
          [&] { return comm.ParityCheck() && comm.Parity() == comm::TParity::Odd; }, true,
          "串口已经成功打开！", ""},
-        {"2 stop bits", form1->ComboBox5, 2, [&] { return comm.StopBits() == comm::TStopBits::_2; },
+        {form1->ComboBox4, "偶校验Even",
+         [&] { return comm.ParityCheck() && comm.Parity() == comm::TParity::Even; }, true,
+         "串口已经成功打开！", ""},
+        {form1->ComboBox5, "停止位2", [&] { return comm.StopBits() == comm::TStopBits::_2; },
          true, "串口已经成功打开！", ""},
-        {"typed rate", form1->ComboBox2, -1, {}, false, "你还没选择波特率！", ""},
-        {"COM48", form1->ComboBox1, 47, [&] { return comm.CommName() == "COM48"; }, false, "",
+        {form1->ComboBox2, nullptr, {}, false, "你还没选择波特率！", ""},
+        {form1->ComboBox1, "COM48", [&] { return comm.CommName() == "COM48"; }, false, "",
          "Error opening serial port."},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.item ? c.item : "typed");
         const int before = c.list.ItemIndex();
         const auto settingsBefore = settings();
         form2->Label1.clear();
         errors.clear();
         beeps = 0;
-        if (c.index >= 0) {
-            c.list.setCurrentIndex(c.index);
-            emit c.list.activated(c.index);
+        if (c.item) {
+            const int index = c.list.findText(QString::fromUtf8(c.item));
+            ASSERT_GE(index, 0);
+            c.list.setCurrentIndex(index);
+            emit c.list.activated(index);
         } else {
             QTest::keyClicks(c.list.lineEdit(), QStringLiteral("x"));
         }
