@@ -19,7 +19,7 @@ void TForm1::Button10Click() {
     if (rate == -1) return ShowNotice(QStringLiteral("你还没选择波特率！"), error);
     if (bits == -1) return ShowNotice(QStringLiteral("你还没选择数据位！"), error);
     if (parity == -1) return ShowNotice(QStringLiteral("你还没选择校验方式！"), error);
-    if (const auto size = ByteSizeList().At(bits); !size->refusal.isEmpty())
+    if (const auto size = ByteSizeList().At(bits); size && !size->refusal.isEmpty())
         return ShowNotice(size->refusal, attention);
 
     ApplyPort();
