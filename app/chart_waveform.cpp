@@ -47,13 +47,8 @@ std::unique_ptr<QChart> ChartWaveform::BuildChart() {
     return chart;
 }
 
-void ChartWaveform::ShowBlock(std::span<const uint8_t> block) {
-    // Only the latest block is drawn: converting it waits for the frame, and
-    // assign() keeps the vector's memory from block to block.
-    pending_.assign(block.begin(), block.end());
-    dirty_ = true;
-    frame_.Request();
-}
+// Only the latest block is drawn: converting it waits for the frame.
+void ChartWaveform::ShowBlock(std::span<const uint8_t> block) { latest_.Put(block); }
 
 void ChartWaveform::resizeEvent(QResizeEvent* event) {
     view_.setGeometry(rect());
@@ -61,14 +56,12 @@ void ChartWaveform::resizeEvent(QResizeEvent* event) {
 }
 
 QList<QPointF> ChartWaveform::SeriesPoints() {
-    Redraw();
+    latest_.Flush();
     return series_->points();
 }
 
-void ChartWaveform::Redraw() {
-    if (!dirty_) return;
-    dirty_ = false;
-    const std::vector<int32_t> samples = WaveSamples(variant_, pending_);
+void ChartWaveform::Draw(std::span<const uint8_t> block) {
+    const std::vector<int32_t> samples = WaveSamples(variant_, block);
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(samples.size()));
     for (size_t i = 0; i < samples.size(); ++i)

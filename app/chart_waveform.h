@@ -8,9 +8,8 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 #include <memory>
-#include <vector>
 
-#include "app/frame_pacer.h"
+#include "app/latest_block.h"
 #include "app/wave_samples.h"
 #include "app/waveform_view.h"
 
@@ -34,7 +33,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void Redraw();
+    void Draw(std::span<const uint8_t> block);
     void SetBottomAxis(const BottomAxisScale& scale);
 
     // Builds the chart with its one series and two axes.
@@ -47,9 +46,7 @@ private:
     // Given its chart at construction: a view made without one makes a
     // default chart of its own that setChart() would leave behind.
     QChartView view_;
-    std::vector<uint8_t> pending_;  // the latest block, not yet drawn
-    bool dirty_ = false;
-    FramePacer frame_{[this] { Redraw(); }};
+    LatestBlock latest_{[this](std::span<const uint8_t> block) { Draw(block); }};
 };
 
 }  // namespace quill::app

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "app/beep.h"
+#include "app/captions.h"
 #include "app/error_report.h"
 #include "app/form2.h"
 #include "app/look.h"
@@ -14,8 +15,7 @@ namespace quill::app {
 TForm1::TForm1(TForm2& form2, std::unique_ptr<WaveformView> chart)
     : QWidget(nullptr, Qt::Window),
       Chart1(std::move(chart)),
-      form2_(form2),
-      receiveFrame_([this] { Guarded([this] { FlushReceiveArea(); }); }) {
+      form2_(form2) {
     BuildControls();
     SetTabOrder();
     WireHandlers();
@@ -65,21 +65,23 @@ void TForm1::ShowNotice(const QString& text, const QString& title) {
     form2_.ShowNotice(text, title);
 }
 
-void TForm1::FormCreate() {
-    for (int i = 1; i <= kPortCount; ++i) ComboBox1.addItem(QStringLiteral("COM%1").arg(i));
-    for (uint32_t rate : kBaudRates) ComboBox2.addItem(QString::number(rate));
-    for (int bits = 4; bits <= 9; ++bits) ComboBox3.addItem(QStringLiteral("数据位%1位").arg(bits));
-    ComboBox4.addItems({QStringLiteral("无校验None"), QStringLiteral("偶校验Even"),
-                        QStringLiteral("奇校验Odd"), QStringLiteral("标志Mark"),
-                        QStringLiteral("空Space")});
-    ComboBox5.addItems(
-        {QStringLiteral("停止位1"), QStringLiteral("停止位1.5"), QStringLiteral("停止位2")});
+namespace {
 
-    ComboBox1.SetItemIndex(0);
-    ComboBox2.SetItemIndex(16);
-    ComboBox3.SetItemIndex(4);
-    ComboBox4.SetItemIndex(0);
-    ComboBox5.SetItemIndex(0);
+// Fills a list with its items and selects its default.
+template <typename Value>
+void Fill(TComboBox& combo, const SettingList<Value>& list) {
+    for (const auto& item : list.Items()) combo.addItem(item.caption);
+    combo.SetItemIndex(list.DefaultIndex());
+}
+
+}  // namespace
+
+void TForm1::FormCreate() {
+    Fill(ComboBox1, PortList());
+    Fill(ComboBox2, BaudRateList());
+    Fill(ComboBox3, ByteSizeList());
+    Fill(ComboBox4, ParityList());
+    Fill(ComboBox5, StopBitsList());
     PortOpen = 0;
     ShowPortTooltips();
 }
@@ -91,8 +93,7 @@ void TForm1::Button6Click() {
         ShowNotice(QStringLiteral("感谢您使用Quillmont！"), QStringLiteral("谢谢！"));
         return;
     }
-    Button6.setText(Button6.text() != QLatin1String("COM-16") ? QStringLiteral("COM-16")
-                                                             : QStringLiteral("COM-10"));
+    Button6.setText(Button6.text() != kHexMode ? kHexMode : kCharacterMode);
 }
 
 void TForm1::Button9Click() {

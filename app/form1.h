@@ -27,11 +27,10 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "app/combo_box.h"
-#include "app/frame_pacer.h"
 #include "app/notify_bridge.h"
+#include "app/receive_area.h"
 #include "app/timer.h"
 #include "app/waveform_view.h"
 #include "calc/outcome.h"
@@ -54,7 +53,8 @@ public:
     QLineEdit Edit1{this}, Edit2{this}, Edit3{this};
     TComboBox ComboBox1{this}, ComboBox2{this}, ComboBox3{this}, ComboBox4{this},
         ComboBox5{this};
-    QLineEdit Edit4{this}, Edit5{this};
+    QLineEdit Edit4{this};
+    TReceiveArea Edit5{this};
     QPushButton Button1{this}, Button2{this}, Button4{this}, Button5{this}, Button3{this},
         Button6{this}, Button7{this}, Button8{this}, Button9{this}, Button10{this},
         Button11{this}, Button12{this}, Button13{this};
@@ -113,15 +113,9 @@ private:
     void ApplyStopBits();
     void ShowPortTooltips();
     void SendBytes(const uint8_t* bytes, size_t count);
-    void FlushReceiveArea();
 
     TForm2& form2_;
     bool placed_ = false;
-    // The latest received block, waiting for the next frame of Edit5.
-    std::vector<uint8_t> receiveShown_;
-    bool receiveShownHex_ = false;
-    bool receivePending_ = false;
-    FramePacer receiveFrame_;
     // After Comm1, so that it is gone before Comm1's threads are stopped.
     NotifyBridge bridge_{Comm1, this};
 };

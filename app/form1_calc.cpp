@@ -1,6 +1,7 @@
 // The calculator's handlers: they feed the calc library the texts of the
 // fields and show what it yields.
 #include "app/beep.h"
+#include "app/captions.h"
 #include "app/form1.h"
 #include "calc/base_convert.h"
 #include "calc/operations.h"
@@ -73,8 +74,8 @@ void TForm1::Button7Click() {
         ShowNotice(QStringLiteral("你忘记输入要转换的数了！"), QStringLiteral("错误！"));
         return;
     }
-    if (Button7.text() == QLatin1String("16 -->10")) {
-        Button7.setText(QStringLiteral("10 -->16"));
+    if (Button7.text() == kHexToDec) {
+        Button7.setText(kDecToHex);
         ShowOutcome(calc::ConvertHexToDec(Utf8(text)));
         return;
     }
@@ -83,7 +84,7 @@ void TForm1::Button7Click() {
         ShowNotice(FromUtf8(converted.outcome.text), FromUtf8(converted.outcome.title));
         return;
     }
-    Button7.setText(QStringLiteral("16 -->10"));
+    Button7.setText(kHexToDec);
     if (converted.tooLarge)
         ShowNotice(QStringLiteral("大于2147483647将导致错误的结果！"), QStringLiteral("错误！"));
     Edit3.setText(FromUtf8(converted.outcome.text));

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <limits>
 
+#include "app/captions.h"
 #include "app/form1.h"
 #include "app/look.h"
 
@@ -93,14 +94,14 @@ void TForm1::BuildControls() {
     SetupButton(Button4, "Button4", "*", QRect(292, 8, 75, 25));
     SetupButton(Button5, "Button5", "/", QRect(292, 40, 75, 25));
     SetupButton(Button3, "Button3", "Sum", QRect(212, 72, 75, 25));
-    SetupButton(Button6, "Button6", "About", QRect(292, 72, 75, 25));
-    SetupButton(Button7, "Button7", "16 -->10", QRect(372, 8, 75, 25));
+    SetupButton(Button6, "Button6", kAbout.data(), QRect(292, 72, 75, 25));
+    SetupButton(Button7, "Button7", kHexToDec.data(), QRect(372, 8, 75, 25));
     SetupButton(Button8, "Button8", "X ^ Y", QRect(372, 40, 75, 25));
     SetupButton(Button9, "Button9", "Exit", QRect(372, 72, 75, 25));
     SetupButton(Button10, "Button10", "Open COM", QRect(8, 248, 97, 25));
     SetupButton(Button11, "Button11", "Close COM", QRect(122, 248, 97, 25));
     SetupButton(Button12, "Button12", "Send Data", QRect(235, 248, 97, 25));
-    SetupButton(Button13, "Button13", "Send_Sum", QRect(349, 248, 97, 25));
+    SetupButton(Button13, "Button13", kSendSum.data(), QRect(349, 248, 97, 25));
 
     if (Chart1) {
         Chart1->setParent(this);

@@ -1,5 +1,6 @@
 // Port settings, Open COM, Close COM and the reopen after a list change.
 #include "app/beep.h"
+#include "app/captions.h"
 #include "app/form1.h"
 #include "app/port_settings.h"
 #include "comm/port_names.h"
@@ -18,8 +19,8 @@ void TForm1::Button10Click() {
     if (rate == -1) return ShowNotice(QStringLiteral("你还没选择波特率！"), error);
     if (bits == -1) return ShowNotice(QStringLiteral("你还没选择数据位！"), error);
     if (parity == -1) return ShowNotice(QStringLiteral("你还没选择校验方式！"), error);
-    if (const ByteSizeSetting size = ByteSizeAt(bits); !size.refusal.isEmpty())
-        return ShowNotice(size.refusal, attention);
+    if (const auto size = ByteSizeList().At(bits); size && !size->refusal.isEmpty())
+        return ShowNotice(size->refusal, attention);
 
     ApplyPort();
     ApplyBaudRate();
@@ -31,7 +32,7 @@ void TForm1::Button10Click() {
     Comm1.OpenPort();
     PortOpen = 1;
     ShowNotice(QStringLiteral("串口已经成功打开！"), QStringLiteral("成功！"));
-    Button6.setText(QStringLiteral("COM-10"));
+    Button6.setText(kCharacterMode);
     Button10.setEnabled(false);
     Button11.setEnabled(true);
 }
@@ -63,32 +64,33 @@ void TForm1::Comm1RequestHangup(comm::TComm&) {
 void TForm1::ShowPortClosed() {
     Button10.setEnabled(true);
     Button11.setEnabled(false);
-    Button6.setText(QStringLiteral("About"));
+    Button6.setText(kAbout);
 }
 
 void TForm1::ApplyPort() {
-    if (auto name = PortNameAt(ComboBox1.ItemIndex())) Comm1.SetCommName(*name);
+    if (auto name = PortList().At(ComboBox1.ItemIndex())) Comm1.SetCommName(*name);
 }
 
 void TForm1::ApplyBaudRate() {
-    if (auto rate = BaudRateAt(ComboBox2.ItemIndex())) Comm1.SetBaudRate(*rate);
+    if (auto rate = BaudRateList().At(ComboBox2.ItemIndex())) Comm1.SetBaudRate(*rate);
 }
 
 void TForm1::ApplyByteSize() {
-    const ByteSizeSetting size = ByteSizeAt(ComboBox3.ItemIndex());
-    if (size.size) Comm1.SetByteSize(*size.size);
-    if (!size.refusal.isEmpty()) ShowNotice(size.refusal, QStringLiteral("注意！"));
+    const auto size = ByteSizeList().At(ComboBox3.ItemIndex());
+    if (!size) return;
+    if (size->size) Comm1.SetByteSize(*size->size);
+    if (!size->refusal.isEmpty()) ShowNotice(size->refusal, QStringLiteral("注意！"));
 }
 
 void TForm1::ApplyParity() {
-    if (auto parity = ParityAt(ComboBox4.ItemIndex())) {
+    if (auto parity = ParityList().At(ComboBox4.ItemIndex())) {
         Comm1.SetParityCheck(parity->check);
         Comm1.SetParity(parity->parity);
     }
 }
 
 void TForm1::ApplyStopBits() {
-    if (auto stop = StopBitsAt(ComboBox5.ItemIndex())) Comm1.SetStopBits(*stop);
+    if (auto stop = StopBitsList().At(ComboBox5.ItemIndex())) Comm1.SetStopBits(*stop);
 }
 
 // A change while the port is open closes it, sets the one property and opens

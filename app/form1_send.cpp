@@ -2,13 +2,14 @@
 #include <algorithm>
 
 #include "app/beep.h"
+#include "app/captions.h"
 #include "app/form1.h"
 #include "app/gbk.h"
 #include "app/hex_text.h"
 
 namespace quill::app {
 
-bool TForm1::CharacterMode() const { return Button6.text() == QLatin1String("COM-10"); }
+bool TForm1::CharacterMode() const { return Button6.text() == kCharacterMode; }
 
 void TForm1::Button12Click() {
     Beep();

@@ -1,5 +1,6 @@
 // The data-area sums and the timer that strips their prefixes.
 #include "app/beep.h"
+#include "app/captions.h"
 #include "app/form1.h"
 #include "app/gbk.h"
 #include "app/hex_text.h"
@@ -10,17 +11,18 @@ void TForm1::Button13Click() {
     Beep();
     Timer1.SetEnabled(true);
     Timer1.SetInterval(3000);
-    FlushReceiveArea();
-    const bool sendArea = Button13.text() == QLatin1String("Send_Sum");
-    const int64_t sum = HexPairSum(EncodeGbk((sendArea ? Edit4 : Edit5).text()));
+    const bool sendArea = Button13.text() == kSendSum;
+    // Each area read through its own type: Edit5's text() draws a waiting block.
+    const QString area = sendArea ? Edit4.text() : Edit5.text();
+    const int64_t sum = HexPairSum(EncodeGbk(area));
     Edit1.setText(QStringLiteral("DEC=%1").arg(sum));
     Edit2.setText(QStringLiteral("HEX=%1").arg(sum, 0, 16).toUpper());
     if (sendArea) {
         Edit3.setText(QStringLiteral("Send Data Area Sum"));
-        Button13.setText(QStringLiteral("Receive_Sum"));
+        Button13.setText(kReceiveSum);
     } else {
         Edit3.setText(QStringLiteral("Receive Data Area Sum"));
-        Button13.setText(QStringLiteral("Send_Sum"));
+        Button13.setText(kSendSum);
     }
 }
 

@@ -1,52 +1,79 @@
 #include "app/port_settings.h"
 
 namespace quill::app {
+namespace {
 
 using comm::TByteSize;
 using comm::TParity;
 using comm::TStopBits;
 
-std::optional<std::string> PortNameAt(int index) {
-    if (index < 0 || index >= kPortCount) return std::nullopt;
-    return "COM" + std::to_string(index + 1);
-}
+constexpr int kPortCount = 48;
 
-std::optional<uint32_t> BaudRateAt(int index) {
-    if (index < 0 || index >= static_cast<int>(kBaudRates.size())) return std::nullopt;
-    return kBaudRates[static_cast<size_t>(index)];
-}
-
-std::optional<TStopBits> StopBitsAt(int index) {
-    switch (index) {
-        case 0: return TStopBits::_1;
-        case 1: return TStopBits::_1_5;
-        case 2: return TStopBits::_2;
-        default: return std::nullopt;
+std::vector<SettingList<std::string>::Item> PortItems() {
+    std::vector<SettingList<std::string>::Item> items;
+    for (int number = 1; number <= kPortCount; ++number) {
+        const std::string name = "COM" + std::to_string(number);
+        items.push_back({QString::fromStdString(name), name});
     }
+    return items;
 }
 
-std::optional<ParitySetting> ParityAt(int index) {
-    // The list reads none, even, odd, mark, space: mapped by name, not order.
-    switch (index) {
-        case 0: return ParitySetting{false, TParity::None};
-        case 1: return ParitySetting{true, TParity::Even};
-        case 2: return ParitySetting{true, TParity::Odd};
-        case 3: return ParitySetting{true, TParity::Mark};
-        case 4: return ParitySetting{true, TParity::Space};
-        default: return std::nullopt;
-    }
+std::vector<SettingList<uint32_t>::Item> BaudRateItems() {
+    std::vector<SettingList<uint32_t>::Item> items;
+    for (uint32_t rate : kBaudRates) items.push_back({QString::number(rate), rate});
+    return items;
 }
 
-ByteSizeSetting ByteSizeAt(int index) {
-    switch (index) {
-        case 0: return {std::nullopt, QStringLiteral("该串口不支持4位数据！")};
-        case 1: return {TByteSize::_5, {}};
-        case 2: return {TByteSize::_6, {}};
-        case 3: return {TByteSize::_7, {}};
-        case 4: return {TByteSize::_8, {}};
-        case 5: return {std::nullopt, QStringLiteral("该串口不支持9位数据！")};
-        default: return {std::nullopt, {}};
-    }
+}  // namespace
+
+const SettingList<std::string>& PortList() {
+    static const SettingList<std::string> list(PortItems(), "COM1");
+    return list;
+}
+
+// The rate comes from the item, never from parsing a typed text.
+const SettingList<uint32_t>& BaudRateList() {
+    static const SettingList<uint32_t> list(BaudRateItems(), 9600);
+    return list;
+}
+
+const SettingList<ByteSizeSetting>& ByteSizeList() {
+    static const SettingList<ByteSizeSetting> list(
+        {
+            {QStringLiteral("数据位4位"), {std::nullopt, QStringLiteral("该串口不支持4位数据！")}},
+            {QStringLiteral("数据位5位"), {TByteSize::_5, {}}},
+            {QStringLiteral("数据位6位"), {TByteSize::_6, {}}},
+            {QStringLiteral("数据位7位"), {TByteSize::_7, {}}},
+            {QStringLiteral("数据位8位"), {TByteSize::_8, {}}},
+            {QStringLiteral("数据位9位"), {std::nullopt, QStringLiteral("该串口不支持9位数据！")}},
+        },
+        {TByteSize::_8, {}});
+    return list;
+}
+
+// The list reads none, even, odd, mark, space: each item names its parity.
+const SettingList<ParitySetting>& ParityList() {
+    static const SettingList<ParitySetting> list(
+        {
+            {QStringLiteral("无校验None"), {false, TParity::None}},
+            {QStringLiteral("偶校验Even"), {true, TParity::Even}},
+            {QStringLiteral("奇校验Odd"), {true, TParity::Odd}},
+            {QStringLiteral("标志Mark"), {true, TParity::Mark}},
+            {QStringLiteral("空Space"), {true, TParity::Space}},
+        },
+        {false, TParity::None});
+    return list;
+}
+
+const SettingList<TStopBits>& StopBitsList() {
+    static const SettingList<TStopBits> list(
+        {
+            {QStringLiteral("停止位1"), TStopBits::_1},
+            {QStringLiteral("停止位1.5"), TStopBits::_1_5},
+            {QStringLiteral("停止位2"), TStopBits::_2},
+        },
+        TStopBits::_1);
+    return list;
 }
 
 }  // namespace quill::app

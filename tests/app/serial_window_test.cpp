@@ -1,4 +1,7 @@
 // The serial side of the window through the real component on a pty.
+#include <functional>
+#include <tuple>
+
 #include "comm/termios2_linux.h"
 #include "tests/app/serial_fixture.h"
 
@@ -79,6 +82,79 @@ TEST_F(SerialWindow, ListChangeWhileOpenReopensWithTheNewSetting) {
     EXPECT_EQ(NoticeText(), QStringLiteral("该串口不支持9位数据！"));
     EXPECT_EQ(form1->Comm1.ByteSize(), comm::TByteSize::_8);
     EXPECT_TRUE(form1->Comm1.IsOpen());
+}
+
+// While the port is closed a change of a list opens nothing, sets nothing
+// and shows nothing; the next Open COM reads the new choice.
+TEST_F(SerialWindow, ListChangeWhileClosedWaitsForOpenCom) {
+    const comm::TComm& comm = form1->Comm1;
+    const auto settings = [&] {
+        return std::make_tuple(comm.CommName(), comm.BaudRate(), comm.ByteSize(),
+                               comm.ParityCheck(), comm.Parity(), comm.StopBits());
+    };
+    const auto ospeed = [&] {
+        comm::TermiosBits bits{};
+        EXPECT_EQ(comm::ReadTermios(slave_.get(), bits), comm::IoStatus::Ok);
+        return bits.ospeed;
+    };
+    struct Case {
+        TComboBox& list;
+        const char* item;  // the item picked; nullptr: the user types instead
+        std::function<bool()> applied;  // what Open COM then sets; empty: nothing
+        bool opens;
+        const char* notice;
+        const char* error;
+    } cases[] = {
+        {form1->ComboBox2, "115200",
+         [&] { return comm.BaudRate() == 115200 && ospeed() == 115200; }, true,
+         "串口已经成功打开！", ""},
+        {form1->ComboBox3, "数据位7位", [&] { return comm.ByteSize() == comm::TByteSize::_7; },
+         true, "串口已经成功打开！", ""},
+        {form1->ComboBox3, "数据位9位", {}, false, "该串口不支持9位数据！", ""},
+        {form1->ComboBox4, "奇校验Odd",
+         [&] { return comm.ParityCheck() && comm.Parity() == comm::TParity::Odd; }, true,
+         "串口已经成功打开！", ""},
+        {form1->ComboBox4, "偶校验Even",
+         [&] { return comm.ParityCheck() && comm.Parity() == comm::TParity::Even; }, true,
+         "串口已经成功打开！", ""},
+        {form1->ComboBox5, "停止位2", [&] { return comm.StopBits() == comm::TStopBits::_2; },
+         true, "串口已经成功打开！", ""},
+        {form1->ComboBox2, nullptr, {}, false, "你还没选择波特率！", ""},
+        {form1->ComboBox1, "COM48", [&] { return comm.CommName() == "COM48"; }, false, "",
+         "Error opening serial port."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item ? c.item : "typed");
+        const int before = c.list.ItemIndex();
+        const auto settingsBefore = settings();
+        form2->Label1.clear();
+        errors.clear();
+        beeps = 0;
+        if (c.item) {
+            const int index = c.list.findText(QString::fromUtf8(c.item));
+            ASSERT_GE(index, 0);
+            c.list.setCurrentIndex(index);
+            emit c.list.activated(index);
+        } else {
+            QTest::keyClicks(c.list.lineEdit(), QStringLiteral("x"));
+        }
+        EXPECT_FALSE(form1->Comm1.IsOpen());
+        EXPECT_EQ(settings(), settingsBefore);
+        EXPECT_TRUE(NoticeText().isEmpty());
+        EXPECT_TRUE(errors.isEmpty());
+        EXPECT_EQ(beeps, 0);
+        EXPECT_EQ(form1->PortOpen, 0);
+
+        Click(form1->Button10);
+        EXPECT_EQ(form1->Comm1.IsOpen(), c.opens);
+        EXPECT_EQ(NoticeText(), QString::fromUtf8(c.notice));
+        EXPECT_EQ(errors.join(u'|'), QString::fromUtf8(c.error));
+        if (c.applied) {
+            EXPECT_TRUE(c.applied());
+        }
+        if (form1->PortOpen != 0) Click(form1->Button11);
+        c.list.SetItemIndex(before);
+    }
 }
 
 TEST_F(SerialWindow, MissingPortGivesTheErrorBoxAndAFailedReopenCanBeClosed) {
@@ -218,6 +294,37 @@ TEST_F(SerialWindow, SumsAlternateBetweenTheAreas) {
         EXPECT_EQ(form1->Edit2.text(), QString::fromUtf8(c.hex));
         EXPECT_EQ(form1->Edit3.text(), QString::fromUtf8(c.label));
         EXPECT_EQ(form1->Button13.text(), QString::fromUtf8(c.captionAfter));
+    }
+}
+
+// Blocks faster than the display frame: the receive area draws only the
+// latest, and a Sum of the area must count that one, not an older block.
+TEST_F(SerialWindow, ReceiveSumCountsTheLatestOfBlocksWithinOneFrame) {
+    struct Case {
+        bool hex;
+        std::vector<std::string> blocks;  // handed over back to back
+        const char* edit5;
+        const char* dec;
+        const char* error;
+    } cases[] = {
+        {true, {"\x0A\xFF", "\x01\x02"}, "0102", "DEC=3", ""},
+        {true, {"\xFF", "\xFF\xFF", std::string("\x00\x10", 2)}, "0010", "DEC=16", ""},
+        {false, {"FF", "0AFF"}, "0AFF", "DEC=265", ""},
+        {false, {"0AFF", "Hi"}, "Hi", "", "'H' is not a valid integer value."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit5);
+        form1->Button6.setText(c.hex ? QStringLiteral("COM-16") : QStringLiteral("COM-10"));
+        form1->Button13.setText(QStringLiteral("Receive_Sum"));
+        form1->Edit1.clear();
+        errors.clear();
+        for (const std::string& block : c.blocks)
+            form1->Comm1ReceiveData(form1->Comm1, reinterpret_cast<const uint8_t*>(block.data()),
+                                    static_cast<uint16_t>(block.size()));
+        Click(form1->Button13);
+        EXPECT_EQ(form1->Edit1.text(), QString::fromUtf8(c.dec));
+        EXPECT_EQ(errors.join(u'|'), QString::fromUtf8(c.error));
+        EXPECT_EQ(form1->Edit5.text(), QString::fromUtf8(c.edit5));
     }
 }
 

@@ -4,9 +4,12 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <string>
+#include <vector>
 
 #include "app/combo_box.h"
 #include "app/frame_pacer.h"
+#include "app/receive_area.h"
 #include "app/timer.h"
 
 namespace quill::app {
@@ -86,6 +89,32 @@ TEST(FramePacer, AWaitingRequestIsDrawnWithTheLatestWhenTheFrameIsUp) {
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !pacer.Pending(); }, 5000));
     EXPECT_EQ(drawnValue, 3);
+}
+
+// A frame that never ends within the test: only what reading draws shows.
+TEST(TReceiveArea, ReadingDrawsTheLatestWaitingBlockFirst) {
+    struct Block {
+        std::string bytes;
+        bool hex;
+    };
+    struct Case {
+        std::vector<Block> blocks;
+        const char* text;
+    } cases[] = {
+        {{{"AB", false}}, "AB"},  // a lone block is drawn at once
+        {{{"AB", false}, {"\x0A\xFF", true}}, "0AFF"},
+        {{{"\x0A\xFF", true}, {"CD", false}, {std::string("E\0F", 3), false}}, "E"},
+        {{{"AB", true}, {"CD", true}, {"", true}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TReceiveArea area(nullptr, std::chrono::hours(1));
+        for (const Block& b : c.blocks)
+            area.ShowBlock(std::span(reinterpret_cast<const uint8_t*>(b.bytes.data()), b.bytes.size()),
+                           b.hex);
+        EXPECT_EQ(area.text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(static_cast<QLineEdit&>(area).text(), QString::fromUtf8(c.text));
+    }
 }
 
 }  // namespace
