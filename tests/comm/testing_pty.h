@@ -1,5 +1,6 @@
-// A pseudo-terminal for device tests, on the one pty library
-// (testing_pty_line.h), whose code keeps <termios.h> out of the tests.
+// A pseudo-terminal for device tests, from the one pty library
+// (testing_pty_line.h): its header leaves <termios.h> out, so that the
+// kernel's own flags can be used alongside.
 #pragma once
 
 #include <gtest/gtest.h>
