@@ -36,9 +36,9 @@ struct Receiver {
 };
 
 double CommReadRate(Seconds duration, uint64_t& errors) {
-    Pty pty = MakePty();
-    Receiver rx(pty.path);
-    Flooder flood(pty.master.get());
+    PtyLine pty;
+    Receiver rx(pty.SlavePath());
+    Flood flood(pty);
     const auto start = Clock::now();
     while (Clock::now() - start < duration)
         if (rx.comm.WaitForNotification(std::chrono::milliseconds(100))) rx.comm.DispatchPending();
@@ -49,14 +49,14 @@ double CommReadRate(Seconds duration, uint64_t& errors) {
 
 // Median time from writing a 10-byte burst to its event, less the 100 ms interval.
 double LatencyOverIntervalMs() {
-    Pty pty = MakePty();
-    Receiver rx(pty.path);
+    PtyLine pty;
+    Receiver rx(pty.SlavePath());
     std::vector<double> over;
     for (int i = 0; i < 15; ++i) {
         const uint64_t before = rx.blocks;
         const uint8_t burst[10] = {};
         const auto sent = Clock::now();
-        if (::write(pty.master.get(), burst, sizeof burst) != 10) return -1;
+        if (::write(pty.Master(), burst, sizeof burst) != 10) return -1;
         while (rx.blocks == before)
             if (rx.comm.WaitForNotification(std::chrono::milliseconds(500))) rx.comm.DispatchPending();
         over.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count() - 100);
@@ -66,8 +66,8 @@ double LatencyOverIntervalMs() {
 }
 
 long IdleWakeups(Seconds duration) {
-    Pty pty = MakePty();
-    Receiver rx(pty.path);
+    PtyLine pty;
+    Receiver rx(pty.SlavePath());
     // Let both threads settle into their waits after opening.
     rx.comm.WaitForNotification(std::chrono::milliseconds(1000));
     rx.comm.DispatchPending();
@@ -80,9 +80,9 @@ long IdleWakeups(Seconds duration) {
 // A window thread that takes 1 ms per event: the queue stays at its bound,
 // the flood slows down, and nothing is lost.
 void SlowWindow(Seconds duration) {
-    Pty pty = MakePty();
-    Receiver rx(pty.path);
-    Flooder flood(pty.master.get());
+    PtyLine pty;
+    Receiver rx(pty.SlavePath());
+    Flood flood(pty);
     size_t peak = 0;
     const auto start = Clock::now();
     while (Clock::now() - start < duration) {
@@ -114,7 +114,7 @@ void ReceiveRow() {
     const double ratio = ratios[ratios.size() / 2];
     std::printf("| 1 | Receive engine: TComm with a counting handler / raw poll + read(2048) loop | "
                 "**%.0f%%** (rounds %.0f%% to %.0f%%; last %.0f / %.0f MB/s), %llu sequence errors | "
-                ">= 70%% | %s | comm_bench: a thread floods a pty with a 00..FF counter; "
+                ">= 70%% | %s | comm_bench: a thread floods a pty with a 0..250 counter; "
                 "5 alternating 2 s rounds, median |\n",
                 100 * ratio, 100 * ratios.front(), 100 * ratios.back(), comm / 1e6, raw / 1e6,
                 static_cast<unsigned long long>(errors), Verdict(ratio >= 0.7 && errors == 0));

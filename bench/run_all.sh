@@ -11,4 +11,4 @@ build=${BENCH_BUILD:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "${BENCH_JOBS:-2}" --target calc_bench comm_bench raw_reader \
     window_bench quillmont16 quillmont8 quillmontlite quillmont-vport realdrv_tests realdrv_bench
-/usr/bin/python3 bench/whole/report.py "$build" BENCHMARKS.md
+PYTHONPATH=tests/pylib /usr/bin/python3 bench/whole/report.py "$build" BENCHMARKS.md

@@ -12,6 +12,6 @@ scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target quillmont16 quillmont8 quillmontlite quillmont-vport
 export PYTHONDONTWRITEBYTECODE=1
-dbus-run-session -- /usr/bin/python3 tests/e2e/screenshots.py "$out" \
+PYTHONPATH=tests/pylib dbus-run-session -- /usr/bin/python3 tests/e2e/screenshots.py "$out" \
     build/app/quillmont16 build/app/quillmont8 build/app/quillmontlite build/tools/quillmont-vport \
     2> >(grep -v -e '^dbus-daemon' -e 'SpiRegistry' -e 'activat' >&2)

@@ -4,7 +4,8 @@ import os
 import tempfile
 import time
 
-from procs import cpu_ns, wait_until
+from procs import cpu_ns
+from quill_testing import wait_until
 
 
 class Readers:

@@ -4,31 +4,13 @@ Processes.stop_all."""
 import glob
 import os
 import select
-import sys
 import threading
 import time
-import tty
 
-# Starting and stopping processes is the end-to-end tests' own.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
-                                "e2e"))
-import e2e_processes  # noqa: E402
-# runs.py reads resident memory through here, as it reads CPU time.
-from e2e_processes import status_kb  # noqa: E402,F401
+import quill_testing
 
 
-def wait_until(condition, what, timeout=20.0, interval=0.002):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise RuntimeError(f"timed out waiting for {what}")
-        time.sleep(interval)
-
-
-class Processes(e2e_processes.Processes):
+class Processes(quill_testing.Processes):
     def start_xvfb(self):
         """Xvfb with a black root."""
         return super().start_xvfb("-br")
@@ -39,10 +21,7 @@ class PacedPort:
     (bytes per second, every 10 ms) or reads from."""
 
     def __init__(self, directory):
-        self.master, self._slave = os.openpty()
-        tty.setraw(self._slave)
-        os.set_blocking(self.master, False)
-        self.device = os.ttyname(self._slave)
+        self.master, self._slave, self.device = quill_testing.open_raw_pty()
         os.symlink(self.device, os.path.join(directory, "COM1"))
         self._stop = threading.Event()
         self._thread = None

@@ -10,11 +10,10 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from procs import Processes  # noqa: E402
-from runs import Bench  # noqa: E402
-import rows  # noqa: E402
-from rows import PEERS, PROGRAMS  # noqa: E402
+from procs import Processes
+from runs import Bench
+import rows
+from rows import PEERS, PROGRAMS
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # BENCH_QUICK=1 shortens every run, to try the harness out.

@@ -5,7 +5,8 @@ import statistics
 import time
 
 from peers import Readers
-from procs import PacedPort, context_switches, cpu_ns, status_kb, wait_until
+from procs import PacedPort, context_switches, cpu_ns
+from quill_testing import status_kb, wait_until
 from x11 import Screen
 
 
@@ -27,8 +28,9 @@ class Bench(Readers):
         env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         start = time.monotonic()
         process = self.procs.start([self.path(program)], env=env, log=program + ".log")
-        window = wait_until(self.screen.main_window, "the main window")
-        wait_until(lambda: self.screen.painted(window), "the first frame")
+        # Polled every 2 ms: the wait is part of the figure.
+        window = wait_until(self.screen.main_window, "the main window", 20, 0.002)
+        wait_until(lambda: self.screen.painted(window), "the first frame", 20, 0.002)
         return process, window, (time.monotonic() - start) * 1000
 
     def open_port(self, window, hex_mode=False, send_text="5a"):
@@ -162,7 +164,7 @@ class Bench(Readers):
                 self.open_port(window)
                 gone = time.monotonic()
                 port.close()
-                wait_until(self.screen.notice, "the notice that the device is gone")
+                wait_until(self.screen.notice, "the notice that the device is gone", 20, 0.002)
                 times.append((time.monotonic() - gone) * 1000)
             finally:
                 self.quit(process)

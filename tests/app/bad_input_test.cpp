@@ -243,8 +243,8 @@ TEST_F(BadInput, ControlCharactersAndInvalidGbkInTheSums) {
 }
 
 TEST_F(BadInput, BrokenPortDirectoryEntriesGiveTheOpenError) {
-    const QString dir = ports_.path();
-    const auto at = [&](const char* name) { return (fs::path(dir.toStdString()) / name); };
+    const fs::path dir = ports_.path();
+    const auto at = [&](const char* name) { return dir / name; };
     const fs::path plain = at("plain-file");
     {
         QFile file(QString::fromStdString(plain.string()));
@@ -270,7 +270,7 @@ TEST_F(BadInput, BrokenPortDirectoryEntriesGiveTheOpenError) {
          "File handle is not a comm handle "},
         {"regular file", 5, [&] { fs::copy_file(plain, at("COM5")); },
          "File handle is not a comm handle "},
-        {"link to a directory", 6, [&] { fs::create_symlink(dir.toStdString(), at("COM6")); },
+        {"link to a directory", 6, [&] { fs::create_symlink(dir, at("COM6")); },
          "Error opening serial port."},
         {"dangling link", 7, [&] { fs::create_symlink(at("gone"), at("COM7")); },
          "Error opening serial port."},
@@ -298,7 +298,7 @@ TEST_F(BadInput, BrokenPortDirectoryEntriesGiveTheOpenError) {
 }
 
 TEST_F(BadInput, PortDirectoryThatLoopsOrIsAFileLeavesNoPort) {
-    const fs::path base = ports_.path().toStdString();
+    const fs::path base = ports_.path();
     const fs::path loop = base / "loop";
     fs::create_symlink(loop, loop);
     const fs::path file = base / "file";
@@ -324,7 +324,7 @@ TEST_F(BadInput, DeviceGoneBetweenTooltipAndOpen) {
     std::string name;
     comm::testing::OpenPtyMaster(master, name);
     ASSERT_FALSE(HasFatalFailure());
-    fs::create_symlink(name, fs::path(ports_.path().toStdString()) / "COM2");
+    fs::create_symlink(name, ports_.path() / "COM2");
 
     form1->ComboBox1.showPopup();
     EXPECT_EQ(form1->ComboBox1.itemData(1, Qt::ToolTipRole).toString(),

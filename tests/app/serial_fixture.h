@@ -2,24 +2,24 @@
 // a pseudo-terminal; the test plays the device on the other end.
 #pragma once
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <QTemporaryDir>
 #include <filesystem>
 
 #include "tests/app/form_fixture.h"
 #include "tests/comm/testing_pty.h"
+#include "tests/comm/testing_temp_dir.h"
 
 namespace quill::app::testing {
 
 class SerialFixture : public FormFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(ports_.isValid());
         PlugIn();
         if (HasFatalFailure()) return;
-        qputenv("QUILLMONT_PORTS", ports_.path().toLocal8Bit());
+        qputenv("QUILLMONT_PORTS", QByteArray::fromStdString(ports_.path().string()));
         FormFixture::SetUp();
     }
     void TearDown() override {
@@ -34,7 +34,7 @@ protected:
         // Holding the device end keeps the pty up between closes and reopens.
         slave_.reset(::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
         ASSERT_TRUE(slave_);
-        const std::filesystem::path link = ports_.filePath(QStringLiteral("COM1")).toStdString();
+        const std::filesystem::path link = ports_.path() / "COM1";
         std::filesystem::remove(link);
         std::filesystem::create_symlink(device_, link);
     }
@@ -57,7 +57,7 @@ protected:
     comm::UniqueFd master_;
     comm::UniqueFd slave_;
     std::string device_;
-    QTemporaryDir ports_;
+    comm::testing::TempDir ports_;
 };
 
 }  // namespace quill::app::testing

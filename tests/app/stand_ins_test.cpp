@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,34 @@ TEST(TTimer, SameValueWritesChangeNothingAndNewOnesRestart) {
     timer.OnTimer = [&] { ++ticks; };
     timer.SetInterval(10);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 5000));  // repeats while on
+}
+
+// A running timer's values written again, far more often than its interval,
+// do not put its tick off. Were every write a restart, the tick would never
+// come and the wait would run out.
+TEST(TTimer, RewritingTheValuesItHasDoesNotPutTheTickOff) {
+    struct Case {
+        const char* label;
+        std::function<void(TTimer&)> rewrite;
+    } cases[] = {
+        {"Enabled", [](TTimer& t) { t.SetEnabled(true); }},
+        {"Interval", [](TTimer& t) { t.SetInterval(200); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QObject owner;
+        TTimer timer(&owner);
+        int ticks = 0;
+        timer.OnTimer = [&] { ++ticks; };
+        timer.SetInterval(200);
+        // The wait runs its predicate every few milliseconds.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                c.rewrite(timer);
+                return ticks >= 1;
+            },
+            5000));
+    }
 }
 
 TEST(FramePacer, DrawsALoneRequestAtOnceAndTheRestOncePerFrame) {

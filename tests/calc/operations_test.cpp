@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calc/errors.h"
+#include "calc/number_text.h"
 #include "test_util.h"
 
 namespace quill::calc {
@@ -89,6 +90,40 @@ TEST(Calculate, ConvertErrors) {
     }
 }
 
+// Operands that are bad in two different ways: the step that comes first
+// decides, the same for every sign.
+TEST(Calculate, OperandChecksComeInOrderForEverySign) {
+    using namespace test;
+    const std::string huge = OneAndZeros(400);
+    const std::string notANumber1 = "EConvertError '1-2' is not a valid floating point value";
+    const std::string overflow = "EOverflow Floating point overflow";
+    struct Case {
+        std::string text1, text2, ending;
+    };
+    const std::vector<Case> cases = {
+        {"", "abc", "notice " + kFirst},      // emptiness before format
+        {"", "1-2", "notice " + kFirst},      // and before conversion
+        {"abc", "", "notice " + kSecond},     // both emptiness tests before any format test
+        {"1-2", "", "notice " + kSecond},     // and before any conversion
+        {"1-2", "abc", "notice " + kFormat},  // both format tests before any conversion
+        {"-", "1 5", "notice " + kFormat},
+        {huge, "abc", "notice " + kFormat},
+        {"abc", "0", "notice " + kFormat},  // format before the zero divisor
+        {"1-2", huge, notANumber1},         // the first operand is converted first
+        {huge, "1-2", overflow},
+        {"1-2", "0", notANumber1},  // conversion before the zero divisor
+        {huge, "0", overflow},
+        {"1-2", "-.", notANumber1},
+    };
+    for (const std::string sign : {"+", "-", "*", "/"}) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(Ending([&] { return Calculate(sign, c.text1, c.text2); }), c.ending)
+                << "'" << c.text1.substr(0, 20) << "' " << sign << " '" << c.text2.substr(0, 20)
+                << "'";
+        }
+    }
+}
+
 TEST(Calculate, Overflow) {
     const std::string huge = OneAndZeros(400);
     for (const std::string sign : {"+", "-", "*", "/"}) {
@@ -128,6 +163,10 @@ TEST(CalculatePower, Outcomes) {
         {"", "2", "1023", R("8.98846567431158E307")},
         {"", "10", "15", R("1E15")},
         {"", "0.1", "3", R("0.001")},
+        // a product rounded at every step, not pow(): that gives ...3223559, ...5220142, ...404
+        {"", "1.001", "1000", R("2.7169239322356")},
+        {"", "1.2", "100", R("82817974.5220143")},
+        {"", "2.5", "30", R("867361737988.403")},
         {"", "2", "-1", N(kFormat)},
         {"", "2", "1.0", N(kFormat)},
         {"", "1e2", "2", N(kFormat)},
@@ -154,6 +193,35 @@ TEST(CalculatePower, Outcomes) {
     }
 }
 
+// Operands that are bad in two different ways: the step that comes first decides.
+TEST(CalculatePower, OperandChecksComeInOrder) {
+    using namespace test;
+    const std::string huge = OneAndZeros(400);
+    struct Case {
+        std::string text1, text2, ending;
+    };
+    const std::vector<Case> cases = {
+        {"", "0", "notice " + kFirst},        // emptiness before the "0" test
+        {"", "-1", "notice " + kFirst},       // and before format
+        {"0", "", "notice " + kSecond},       // both emptiness tests first
+        {"abc", "", "notice " + kSecond},
+        {"abc", "0", "notice " + kZero},      // both "0" tests before any format test
+        {"0", "1.5", "notice " + kZero},
+        {"1-2", "0", "notice " + kZero},      // and before conversion
+        {huge, "0", "notice " + kZero},
+        {"1-2", "-1", "notice " + kFormat},   // both format tests before any conversion
+        {huge, "1.0", "notice " + kFormat},
+        {"abc", "2147483648", "notice " + kFormat},
+        {"1-2", "2147483648", "EConvertError '1-2' is not a valid floating point value"},
+        {huge, "2147483648", "EOverflow Floating point overflow"},  // the base first
+        {"-", "5", "EConvertError '-' is not a valid floating point value"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Ending([&] { return CalculatePower(c.text1, c.text2); }), c.ending)
+            << "'" << c.text1.substr(0, 20) << "' ^ '" << c.text2 << "'";
+    }
+}
+
 TEST(CalculatePower, Errors) {
     EXPECT_THROW(CalculatePower("2", "1024"), EOverflow);
     EXPECT_THROW(CalculatePower("-2", "1025"), EOverflow);
@@ -173,10 +241,25 @@ TEST(CalculatePower, Errors) {
     EXPECT_THROW(CalculatePower(OneAndZeros(400), "2147483648"), EOverflow);
 }
 
-// How fast they return is measured in bench/calc_bench.cpp.
-TEST(CalculatePower, BasesWithAFixedPointGiveAResult) {
-    for (const char* base : {"0.5", "-0.5", "1", "-1", "0.0", "-0", "0.9", "-0.9", "0.1"}) {
-        EXPECT_TRUE(CalculatePower(base, "2147483647").IsResult()) << base;
+// How fast they return is measured in bench/calc_bench.cpp. The values: a
+// magnitude below 1 mostly ends in zero (2^-1075 rounds to +0), with the sign
+// of an odd power; but 0.9 is 0.90000000000000002220... and stops at 5 x 2^-1074,
+// since 5 x 2^-1074 x 0.9000...0222 = 4.5000...01 x 2^-1074 rounds back up to 5.
+TEST(CalculatePower, BasesWithAFixedPointGiveTheirValue) {
+    struct Case {
+        const char* base;
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"0.5", 0.0, "0"},  {"-0.5", -0.0, "0"}, {"1", 1.0, "1"},   {"-1", -1.0, "-1"},
+        {"0.0", 0.0, "0"},  {"-0", -0.0, "0"},   {"0.9", 2.5e-323, "2.47032822920623E-323"}, {"-0.9", -2.5e-323, "-2.47032822920623E-323"},
+        {"0.1", 0.0, "0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CalculatePower(c.base, "2147483647"), R(c.text)) << c.base;
+        EXPECT_EQ(Bits(detail::RepeatedProduct(TextToNumber(c.base), 2147483647)), Bits(c.value))
+            << c.base;
     }
 }
 

@@ -3,8 +3,10 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "calc/errors.h"
 #include "calc/outcome.h"
 
 namespace quill::calc::test {
@@ -25,6 +27,19 @@ inline CalcOutcome N(std::string text) {
 
 inline std::uint64_t Bits(double d) {
     return std::bit_cast<std::uint64_t>(d);
+}
+
+// How an operation ends, as one text to compare: its result, its notice or
+// the error it raises.
+inline std::string Ending(const std::function<CalcOutcome()>& run) {
+    try {
+        const CalcOutcome outcome = run();
+        return (outcome.IsResult() ? "result " : "notice ") + outcome.text;
+    } catch (const EConvertError& e) {
+        return std::string("EConvertError ") + e.what();
+    } catch (const EOverflow& e) {
+        return std::string("EOverflow ") + e.what();
+    }
 }
 
 // "1" followed by n zeros.

@@ -2,17 +2,14 @@
 // the device mid-stream, and closes while XOFF holds a write. Each must end
 // with no descriptor or thread left behind, and what arrives in order.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "comm/comm.h"
 #include "tests/comm/testing_events.h"
 #include "tests/comm/testing_faults.h"
+#include "tests/comm/testing_flood.h"
 #include "tests/comm/testing_process.h"
 #include "tests/comm/testing_pty_line.h"
 
@@ -24,45 +21,6 @@ using namespace testing;
 constexpr int kCycles = 1000;
 constexpr int kRemovals = 100;
 constexpr int kXoffCloses = 100;
-
-// The far end writes Pattern's running sequence as fast as the line takes
-// it. Asked to hang up, it closes the master itself, mid-stream, so that no
-// other thread touches that descriptor.
-class Flood {
-public:
-    explicit Flood(PtyLine& pty) : pty_(pty), thread_([this] { Run(); }) {}
-    ~Flood() {
-        stop_ = true;
-        thread_.join();
-    }
-    void HangUp() { hangUp_ = true; }
-
-private:
-    void Run() {
-        size_t sent = 0;
-        while (!stop_) {
-            if (hangUp_) {
-                pty_.CloseMaster();
-                return;
-            }
-            const auto chunk = Pattern(1024, sent);
-            const ssize_t n = ::write(pty_.Master(), chunk.data(), chunk.size());
-            if (n > 0) {
-                sent += static_cast<size_t>(n);
-                continue;
-            }
-            // Between two opens the master reports POLLHUP at once: pause
-            // instead of spinning.
-            pollfd p{pty_.Master(), POLLOUT, 0};
-            if (::poll(&p, 1, 10) > 0 && (p.revents & POLLOUT) == 0) ::poll(nullptr, 0, 1);
-        }
-    }
-
-    PtyLine& pty_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> hangUp_{false};
-    std::thread thread_;
-};
 
 // Receives into counters only, checking that each block of a run goes on
 // where the one before it ended, for as long as `checking`.

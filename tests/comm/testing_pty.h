@@ -1,12 +1,9 @@
-// A pseudo-terminal for device tests, made through /dev/ptmx so that
-// <termios.h> stays out and the kernel's own flags can be used alongside.
+// A pseudo-terminal for device tests, from the one pty library
+// (testing_pty_line.h): its header leaves <termios.h> out, so that the
+// kernel's own flags can be used alongside.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -14,22 +11,11 @@
 
 #include "comm/posix_port.h"
 #include "comm/unique_fd.h"
+#include "tests/comm/testing_pty_line.h"
 
 namespace quill::comm::testing {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr auto kDeadline = std::chrono::seconds(5);
-
-inline bool WaitReadable(int fd, Clock::time_point until) {
-    while (true) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        if (left <= 0) return false;
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left)) > 0) return true;
-    }
-}
 
 // Reads from the device until `size` bytes have come or the deadline passed.
 inline std::string ReadRaw(PortDevice& device, size_t size) {
@@ -45,30 +31,21 @@ inline std::string ReadRaw(PortDevice& device, size_t size) {
 }
 
 inline std::string ReadMaster(int fd, size_t size) {
-    std::string got;
-    const auto until = Clock::now() + kDeadline;
-    while (got.size() < size && WaitReadable(fd, until)) {
-        char buf[256];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0) break;
-        got.append(buf, static_cast<size_t>(n));
-    }
-    return got;
+    const std::vector<uint8_t> got = ReadUpTo(fd, size, kDeadline);
+    return {got.begin(), got.end()};
 }
 
 inline void WriteAll(int fd, const std::string& bytes) {
-    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    ASSERT_TRUE(WriteAllWithin(fd, {data, bytes.size()}, kDeadline));
 }
 
-// Opens a pty master and names its device end.
+// Opens a pty (raw, its master non-blocking) and names its device end.
 inline void OpenPtyMaster(UniqueFd& master, std::string& devicePath) {
-    master.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    PtyLine line;
+    devicePath = line.SlavePath();
+    master = line.TakeMaster();
     ASSERT_TRUE(master);
-    ASSERT_EQ(::grantpt(master.get()), 0);
-    ASSERT_EQ(::unlockpt(master.get()), 0);
-    char name[128];
-    ASSERT_EQ(::ptsname_r(master.get(), name, sizeof name), 0);
-    devicePath = name;
 }
 
 // The master end stays with the test; the device under test opens the other.

@@ -6,16 +6,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <span>
 #include <stdexcept>
 
 namespace quill::comm::testing {
 namespace {
 
-int MsLeft(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+int MsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -40,36 +39,11 @@ PtyLine::PtyLine() {
 }
 
 bool PtyLine::Send(const std::vector<uint8_t>& data, std::chrono::milliseconds limit) {
-    std::span<const uint8_t> bytes(data);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(master_.get(), bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes = bytes.subspan(static_cast<size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
-        pollfd p{master_.get(), POLLOUT, 0};
-        if (::poll(&p, 1, MsLeft(deadline)) == 0) return false;
-    }
-    return true;
+    return WriteAllWithin(master_.get(), data, limit);
 }
 
 std::vector<uint8_t> PtyLine::Receive(size_t count, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::vector<uint8_t> got;
-    uint8_t chunk[4096];
-    while (got.size() < count) {
-        const ssize_t n = ::read(master_.get(), chunk, sizeof chunk);
-        if (n > 0) {
-            got.insert(got.end(), chunk, chunk + n);
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) break;
-        pollfd p{master_.get(), POLLIN, 0};
-        if (::poll(&p, 1, MsLeft(deadline)) == 0) break;
-    }
-    return got;
+    return ReadUpTo(master_.get(), count, limit);
 }
 
 bool PtyLine::QuietFor(std::chrono::milliseconds window) {
@@ -81,6 +55,46 @@ std::vector<uint8_t> Pattern(size_t size, size_t from) {
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((from + i) % 251);
     return bytes;
+}
+
+bool WaitReadable(int fd, Clock::time_point until) {
+    while (true) {
+        const int left = MsLeft(until);
+        if (left <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, left) > 0) return true;
+    }
+}
+
+std::vector<uint8_t> ReadUpTo(int fd, size_t count, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    std::vector<uint8_t> got;
+    uint8_t chunk[4096];
+    // Waits first, so that a blocking descriptor never blocks in read.
+    while (got.size() < count && WaitReadable(fd, deadline)) {
+        const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, count - got.size()));
+        if (n > 0) {
+            got.insert(got.end(), chunk, chunk + n);
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            break;
+        }
+    }
+    return got;
+}
+
+bool WriteAllWithin(int fd, std::span<const uint8_t> bytes, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes = bytes.subspan(static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, MsLeft(deadline)) == 0) return false;
+    }
+    return true;
 }
 
 }  // namespace quill::comm::testing

@@ -1,15 +1,21 @@
 // A pseudo-terminal pair standing in for a serial line: the component opens
-// the slave by its path, the test plays the far end on the master.
+// the slave by its path, the test plays the far end on the master. Also the
+// deadline-bound reads and writes on any descriptor that tests and benches
+// use. No gtest and no <termios.h> here: benches include it too.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comm/unique_fd.h"
 
 namespace quill::comm::testing {
+
+using Clock = std::chrono::steady_clock;
 
 class PtyLine {
 public:
@@ -19,6 +25,8 @@ public:
     int Master() const { return master_.get(); }
     // The far end goes away, as an unplugged adapter.
     void CloseMaster() { master_.reset(); }
+    // Hands the master end over; the line no longer holds it.
+    UniqueFd TakeMaster() { return std::move(master_); }
 
     // Writes all bytes, waiting for room up to the deadline.
     bool Send(const std::vector<uint8_t>& data,
@@ -37,5 +45,13 @@ private:
 
 // A recognisable byte pattern: position i holds (from + i) modulo 251.
 std::vector<uint8_t> Pattern(size_t size, size_t from = 0);
+
+// True once `fd` is readable (or at its end); false when the deadline passed.
+bool WaitReadable(int fd, Clock::time_point until);
+// Reads until `count` bytes came, the deadline passed or the other end went
+// away; never more than `count`, so that the rest stays for the next read.
+std::vector<uint8_t> ReadUpTo(int fd, size_t count, std::chrono::milliseconds limit);
+// Writes all bytes, waiting for room up to the deadline; false when it could not.
+bool WriteAllWithin(int fd, std::span<const uint8_t> bytes, std::chrono::milliseconds limit);
 
 }  // namespace quill::comm::testing

@@ -6,7 +6,7 @@ import tempfile
 import unittest
 from dataclasses import dataclass
 
-from e2e_processes import Processes
+from quill_testing import Processes
 from e2e_ui import Program
 
 

@@ -4,7 +4,7 @@ fit their boxes, the tab cycle, and the chart's line where a wave puts it."""
 from e2e_case import ProgramCase
 from e2e_pixels import (Shot, close, count_near, dominant, ends_in_colon, grid_columns, grid_rows,
                         ink_columns, red_line)
-from e2e_processes import wait_for, wait_for_equal, wait_until
+from quill_testing import wait_for, wait_for_equal, wait_until
 from e2e_ui import XK_ESCAPE, XK_TAB
 
 SKY_BLUE = (166, 202, 240)

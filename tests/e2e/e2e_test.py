@@ -10,7 +10,7 @@ import unittest
 
 from e2e_case import VARIANTS, ProgramCase, Session
 from e2e_look import LookCase
-from e2e_processes import Processes, die_with_parent, wait_for, wait_for_equal, wait_until
+from quill_testing import Processes, die_with_parent, wait_for, wait_for_equal, wait_until
 from e2e_ui import XK_ESCAPE, XK_RETURN, start_desktop
 
 CLOSED = ("成功！", "串口已经成功关闭！")

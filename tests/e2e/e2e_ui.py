@@ -9,7 +9,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
 from e2e_pixels import Shot, is_red  # noqa: E402
-from e2e_processes import wait_for_equal, wait_until  # noqa: E402
+from quill_testing import wait_for_equal, wait_until  # noqa: E402
 
 XK_END, XK_RETURN, XK_ESCAPE, XK_TAB = 0xFF57, 0xFF0D, 0xFF1B, 0xFF09
 OPENED = ("成功！", "串口已经成功打开！")

@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from e2e_processes import Processes, die_with_parent, status_kb, wait_for
+from quill_testing import Processes, die_with_parent, status_kb, wait_for
 from gi.repository import GLib
 
 from e2e_ui import Program, centre, click_at, start_desktop

@@ -11,4 +11,5 @@ if [ "${1:-}" = "--flood-soak" ]; then
     shift
 fi
 export PYTHONDONTWRITEBYTECODE=1  # nothing written into the source tree
+export PYTHONPATH="$here/../pylib"  # quill_testing, shared with bench/whole
 exec dbus-run-session -- /usr/bin/python3 "$here/$script" "$@"

@@ -8,7 +8,7 @@ import sys
 import tempfile
 
 from e2e_case import VARIANTS
-from e2e_processes import Processes, die_with_parent, wait_for, wait_until
+from quill_testing import Processes, die_with_parent, wait_for, wait_until
 from e2e_ui import Program, start_desktop
 
 

@@ -1,6 +1,8 @@
-"""The processes of an end-to-end run: the X server, the virtual port and the
-programs. Every process started here is stopped by Processes.stop_all, and
-dies with this one if the run itself is killed."""
+"""What the end-to-end tests and the whole-program benchmarks share: the
+processes of a run (the X server, the virtual port and the programs), waiting
+on a condition, and a raw pseudo-terminal. Every process started here is
+stopped by Processes.stop_all, and dies with this one if the run itself is
+killed. The runner scripts put this folder on PYTHONPATH."""
 import ctypes
 import os
 import select
@@ -8,6 +10,7 @@ import signal
 import subprocess
 import threading
 import time
+import tty
 
 _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -34,12 +37,22 @@ def wait_for(get, done, what, timeout=15.0, interval=0.05):
         time.sleep(interval)
 
 
-def wait_until(condition, what, timeout=15.0):
-    return wait_for(condition, bool, what, timeout)
+def wait_until(condition, what, timeout=15.0, interval=0.05):
+    """Returns the first true value of condition()."""
+    return wait_for(condition, bool, what, timeout, interval)
 
 
 def wait_for_equal(get, expected, what, timeout=15.0):
     wait_for(get, lambda value: value == expected, f"{what} to be {expected!r}", timeout)
+
+
+def open_raw_pty():
+    """A pseudo-terminal in raw mode: (master, slave, device path); the
+    master does not block. The caller closes both descriptors."""
+    master, slave = os.openpty()
+    tty.setraw(slave)
+    os.set_blocking(master, False)
+    return master, slave, os.ttyname(slave)
 
 
 def status_kb(pid, field):
