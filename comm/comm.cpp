@@ -118,10 +118,6 @@ size_t TComm::DispatchPending(size_t maxCount) {
     return FNotifyWindow.Size();
 }
 
-bool TComm::WaitForNotification(std::chrono::milliseconds timeout) {
-    return FNotifyWindow.WaitForPending(timeout);
-}
-
 void TComm::DispatchNotification(const Notification& message) {
     switch (message.number) {
         case NOTIFY_RECEIVED_DATA:

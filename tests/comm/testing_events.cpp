@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "tests/comm/testing_bell.h"
+
 namespace quill::comm::testing {
 
 EventLog::EventLog(TComm& comm) {
@@ -51,13 +53,11 @@ std::string OpenFailure(TComm& comm) {
 
 bool PumpUntil(TComm& comm, const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    NotifyBell bell(comm);
     for (;;) {
         if (done()) return true;
-        const auto left = deadline - std::chrono::steady_clock::now();
-        if (left <= 0ms) return false;
-        if (comm.WaitForNotification(std::chrono::ceil<std::chrono::milliseconds>(left))) {
-            comm.DispatchPending(1);
-        }
+        if (!bell.WaitForPending(deadline)) return done();
+        comm.DispatchPending(1);
     }
 }
 

@@ -43,6 +43,7 @@ private:
 std::string OpenFailure(TComm& comm);
 
 // Dispatches notifications until done() or the deadline; true if done().
+// It is the component's waker while it runs (a NotifyBell), and clears it.
 bool PumpUntil(TComm& comm, const std::function<bool()>& done,
                std::chrono::milliseconds limit = 10s);
 
