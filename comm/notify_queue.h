@@ -27,9 +27,9 @@ namespace quill::comm {
 
 struct Notification {
     uint32_t number = 0;
-    uint32_t wParam = 0;
-    uint32_t lParam = 0;
-    DataBlock block;  // the bytes of a received-data notification
+    uint32_t byteCount = 0;  // received data: the bytes in the block
+    uint32_t eventBits = 0;  // line error: the error word; modem change: the line bits
+    DataBlock block;         // received data: the bytes
 };
 
 enum class PostResult { Posted, Stopped, Gone };

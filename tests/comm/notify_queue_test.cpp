@@ -21,8 +21,8 @@ using testing::Fault;
 using testing::ScopedFault;
 using testing::Where;
 
-Notification Entry(uint32_t lParam, size_t blockSize = 0) {
-    Notification n{NOTIFY_LINE_ERROR, 0, lParam, {}};
+Notification Entry(uint32_t bits, size_t blockSize = 0) {
+    Notification n{NOTIFY_LINE_ERROR, 0, bits, {}};
     if (blockSize != 0) n.block = DataBlock(blockSize);
     return n;
 }
@@ -42,7 +42,7 @@ bool WaitForEntry(NotifyQueue& queue, Bell& bell) {
 
 std::vector<uint32_t> TakeAll(NotifyQueue& queue) {
     std::vector<uint32_t> got;
-    while (auto n = queue.Take()) got.push_back(n->lParam);
+    while (auto n = queue.Take()) got.push_back(n->eventBits);
     return got;
 }
 
@@ -77,7 +77,7 @@ TEST(NotifyQueueTest, AFullQueueHoldsThePosterUntilThereIsRoom) {
     // Make room only once the poster has reached its wait for it.
     EXPECT_TRUE(Eventually([&] { return waits.Seen(sys::Call::Poll) >= 1; }));
     EXPECT_FALSE(done);  // the third entry has nowhere to go
-    ASSERT_EQ(queue.Take()->lParam, 1u);
+    ASSERT_EQ(queue.Take()->eventBits, 1u);
     ASSERT_TRUE(Eventually([&] { return done.load(); }));
     poster.join();
     EXPECT_EQ(TakeAll(queue), (std::vector<uint32_t>{2, 3}));
@@ -206,7 +206,7 @@ TEST(NotifyQueueTest, AFailedCallOfTheRoomWaitLeavesNoPosterAsleep) {
         EXPECT_TRUE(Eventually([&] { return fault.Seen(sys::Call::Poll) >= 1; }));
         std::vector<uint32_t> taken;
         while (taken.size() < c.taken.size() && WaitForEntry(queue, bell)) {
-            taken.push_back(queue.Take()->lParam);
+            taken.push_back(queue.Take()->eventBits);
         }
         stop->Set();  // a stranded poster would otherwise never return
         poster.join();
