@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 #include "comm/comm.h"
 
@@ -44,9 +45,16 @@ private:
 };
 
 // A bell installed as the component's waker for as long as it lives.
+// `thenOnRing`, when given, runs on the posting thread after each ring.
 class NotifyBell {
 public:
-    explicit NotifyBell(TComm& comm) : comm_(comm) { comm_.SetNotifyWaker(bell_.Waker()); }
+    explicit NotifyBell(TComm& comm, std::function<void()> thenOnRing = {})
+        : comm_(comm), thenOnRing_(std::move(thenOnRing)) {
+        comm_.SetNotifyWaker([this] {
+            bell_.Ring();
+            if (thenOnRing_) thenOnRing_();
+        });
+    }
     // Clearing waits for a ring in flight, so the bell can go right after.
     ~NotifyBell() { comm_.SetNotifyWaker(nullptr); }
     NotifyBell(const NotifyBell&) = delete;
@@ -65,8 +73,11 @@ public:
         return WaitForPending(std::chrono::steady_clock::now() + limit);
     }
 
+    TComm& Comm() { return comm_; }
+
 private:
     TComm& comm_;
+    const std::function<void()> thenOnRing_;
     Bell bell_;
 };
 

@@ -52,12 +52,17 @@ std::string OpenFailure(TComm& comm) {
 }
 
 bool PumpUntil(TComm& comm, const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
     NotifyBell bell(comm);
+    return PumpUntil(bell, done, limit);
+}
+
+bool PumpUntil(NotifyBell& bell, const std::function<bool()>& done,
+               std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         if (done()) return true;
         if (!bell.WaitForPending(deadline)) return done();
-        comm.DispatchPending(1);
+        bell.Comm().DispatchPending(1);
     }
 }
 
