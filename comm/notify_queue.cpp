@@ -48,7 +48,8 @@ void NotifyQueue::SetWaker(std::function<void()> waker) {
     // Only calls of `before` are waited for: calls of the new one may start
     // meanwhile without holding this up.
     wakerDone_.wait(lock, [&before] { return !before || before.use_count() == 1; });
-    before.reset();
+    lock.unlock();
+    // `before` goes here, unlocked.
 }
 
 void NotifyQueue::WakeIfPending() {
@@ -62,13 +63,20 @@ void NotifyQueue::WakeIfPending() {
 }
 
 // Calls the waker unlocked, so that the woken thread does not block on the
-// lock, then drops the copy under the lock and tells a waiting SetWaker.
+// lock, then drops the copy under the lock and tells a waiting SetWaker,
+// also when the waker throws.
 void NotifyQueue::Ring(Waker wake) {
     if (!wake) return;
+    struct Drop {
+        NotifyQueue& queue;
+        Waker& wake;
+        ~Drop() {
+            std::lock_guard lock(queue.mutex_);
+            wake.reset();
+            queue.wakerDone_.notify_all();
+        }
+    } drop{*this, wake};
     (*wake)();
-    std::lock_guard lock(mutex_);
-    wake.reset();
-    wakerDone_.notify_all();
 }
 
 std::optional<Notification> NotifyQueue::Take() {
