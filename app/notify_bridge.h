@@ -14,6 +14,8 @@ class NotifyBridge : public QObject {
     Q_OBJECT
 public:
     NotifyBridge(comm::TComm& comm, QObject* parent);
+    // Clears the waker, which waits for a call of it still running on a
+    // posting thread: the bridge may go while the port is open.
     ~NotifyBridge() override;
 
 private:

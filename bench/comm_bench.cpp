@@ -13,6 +13,7 @@
 #include "bench/bench_pty.h"
 #include "bench/proc_stats.h"
 #include "comm/comm.h"
+#include "tests/comm/testing_bell.h"
 
 namespace quill::bench {
 namespace {
@@ -23,6 +24,7 @@ const char* Verdict(bool met) { return met ? "met" : "**missed**"; }
 
 struct Receiver {
     TComm comm;
+    comm::testing::NotifyBell bell{comm};
     SequenceCheck check;
     uint64_t blocks = 0;
     explicit Receiver(const std::string& path) {
@@ -41,7 +43,7 @@ double CommReadRate(Seconds duration, uint64_t& errors) {
     Flood flood(pty);
     const auto start = Clock::now();
     while (Clock::now() - start < duration)
-        if (rx.comm.WaitForNotification(std::chrono::milliseconds(100))) rx.comm.DispatchPending();
+        if (rx.bell.WaitForPending(std::chrono::milliseconds(100))) rx.comm.DispatchPending();
     const double rate = static_cast<double>(rx.check.bytes) / Seconds(Clock::now() - start).count();
     errors = rx.check.errors;
     return rate;
@@ -58,7 +60,7 @@ double LatencyOverIntervalMs() {
         const auto sent = Clock::now();
         if (::write(pty.Master(), burst, sizeof burst) != 10) return -1;
         while (rx.blocks == before)
-            if (rx.comm.WaitForNotification(std::chrono::milliseconds(500))) rx.comm.DispatchPending();
+            if (rx.bell.WaitForPending(std::chrono::milliseconds(500))) rx.comm.DispatchPending();
         over.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count() - 100);
     }
     std::sort(over.begin(), over.end());
@@ -69,7 +71,7 @@ long IdleWakeups(Seconds duration) {
     PtyLine pty;
     Receiver rx(pty.SlavePath());
     // Let both threads settle into their waits after opening.
-    rx.comm.WaitForNotification(std::chrono::milliseconds(1000));
+    rx.bell.WaitForPending(std::chrono::milliseconds(1000));
     rx.comm.DispatchPending();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const long before = ContextSwitches();
@@ -86,7 +88,7 @@ void SlowWindow(Seconds duration) {
     size_t peak = 0;
     const auto start = Clock::now();
     while (Clock::now() - start < duration) {
-        rx.comm.WaitForNotification(std::chrono::milliseconds(100));
+        rx.bell.WaitForPending(std::chrono::milliseconds(100));
         peak = std::max(peak, rx.comm.DispatchPending(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

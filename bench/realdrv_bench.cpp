@@ -20,6 +20,7 @@
 #include "comm/comm.h"
 #include "comm/posix_port.h"
 #include "comm/unique_fd.h"
+#include "tests/comm/testing_bell.h"
 #include "tests/realdrv/guest_link.h"
 
 namespace quill::bench {
@@ -61,6 +62,7 @@ bool WaitDevice(const char* path) {
 
 struct Port {
     TComm comm;
+    comm::testing::NotifyBell bell{comm};
     size_t received = 0;
     int hangups = 0;
     Clock::time_point firstHangup{};
@@ -77,7 +79,7 @@ struct Port {
         const auto deadline = Clock::now() + limit;
         while (!done()) {
             if (Clock::now() >= deadline) return false;
-            if (comm.WaitForNotification(100ms)) comm.DispatchPending();
+            if (bell.WaitForPending(100ms)) comm.DispatchPending();
         }
         return true;
     }

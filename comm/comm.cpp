@@ -118,26 +118,22 @@ size_t TComm::DispatchPending(size_t maxCount) {
     return FNotifyWindow.Size();
 }
 
-bool TComm::WaitForNotification(std::chrono::milliseconds timeout) {
-    return FNotifyWindow.WaitForPending(timeout);
-}
-
 void TComm::DispatchNotification(const Notification& message) {
     switch (message.number) {
         case NOTIFY_RECEIVED_DATA:
             if (OnReceiveData) {
                 OnReceiveData(*this, message.block.data(),
-                              static_cast<uint16_t>(message.wParam & 0xFFFF));
+                              static_cast<uint16_t>(message.byteCount & 0xFFFF));
             }
             break;
         case NOTIFY_LINE_ERROR:
-            if (OnReceiveError) OnReceiveError(*this, message.lParam);
+            if (OnReceiveError) OnReceiveError(*this, message.eventBits);
             break;
         case NOTIFY_HANGUP_REQUEST:
             if (OnRequestHangup) OnRequestHangup(*this);
             break;
         case NOTIFY_MODEM_CHANGE:
-            if (OnModemStateChange) OnModemStateChange(*this, message.lParam);
+            if (OnModemStateChange) OnModemStateChange(*this, message.eventBits);
             break;
         case NOTIFY_SEND_EMPTY:
             if (OnSendDataEmpty) OnSendDataEmpty(*this);

@@ -17,7 +17,6 @@
 // window thread except SetNotifyWaker's waker, which any thread may call.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -55,7 +54,10 @@ public:
     bool WritePortData(const uint8_t* Data, uint16_t Count);
     bool IsOpen() const { return FPortHandle != nullptr; }
 
-    // Notification window, window-thread side.
+    // Notification window, window-thread side. The waker is the window's
+    // one wake-up: called on a posting thread whenever the queue turns
+    // non-empty. Clearing it (nullptr) returns once no call of it is still
+    // running, so what the waker uses may go right after.
     void SetNotifyWaker(std::function<void()> waker);
     // Raises the events of up to maxCount notifications; returns how many
     // remain. The waker rings only when the queue turns non-empty, so a
@@ -63,7 +65,6 @@ public:
     // exception leaves here after its entry was freed (the waker rings
     // again if entries remain).
     size_t DispatchPending(size_t maxCount = SIZE_MAX);
-    bool WaitForNotification(std::chrono::milliseconds timeout);
 
     const std::string& CommName() const { return FCommName; }
     void SetCommName(std::string v) { FCommName = std::move(v); }
@@ -133,7 +134,9 @@ private:
     void DispatchNotification(const Notification& message);
 
     std::unique_ptr<PortOpener> FOpener;
-    // Declared before the port and threads, so that it outlives them.
+    // The threads post here until they are joined. The destructor closes
+    // the port, joining them, before any member goes; the order of the
+    // members does not keep this safe on its own.
     NotifyQueue FNotifyWindow;
     std::unique_ptr<PortDevice> FPortHandle;
     std::unique_ptr<StopEvent> FStopEvent;

@@ -1,4 +1,4 @@
-#include "comm/line_events.h"
+#include "line_events.h"
 
 namespace quill::comm {
 

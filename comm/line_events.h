@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "comm/port_device.h"
+#include "port_device.h"
 
 namespace quill::comm {
 

@@ -1,6 +1,6 @@
 // Never include <termios.h> here: its struct termios clashes with the
 // kernel's, and its speed constants can't express BOTHER rates.
-#include "comm/line_settings.h"
+#include "line_settings.h"
 
 #include <asm/termbits.h>
 #include <sys/ioctl.h>  // TIOCM_* bits

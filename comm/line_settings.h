@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "comm/comm_types.h"
-#include "comm/port_device.h"
+#include "comm_types.h"
+#include "port_device.h"
 
 namespace quill::comm {
 

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "sys_calls.h"
 
@@ -15,15 +16,13 @@ NotifyQueue::~NotifyQueue() { Close(); }
 PostResult NotifyQueue::Post(Notification entry, const StopEvent* stop) {
     for (;;) {
         bool posted = false;
-        bool wasEmpty = false;
         Waker wake;
         {
             std::lock_guard lock(mutex_);
             if (closed_) return PostResult::Gone;
             if (entries_.size() < capacity_) {
-                wasEmpty = entries_.empty();
+                if (entries_.empty()) wake = waker_;
                 entries_.push_back(std::move(entry));
-                if (wasEmpty) wake = waker_;
                 posted = true;
             } else if (roomOpen_) {
                 // Full: arm the wait. A drain that fails leaves the wait
@@ -32,9 +31,7 @@ PostResult NotifyQueue::Post(Notification entry, const StopEvent* stop) {
             }
         }
         if (posted) {
-            // After unlocking, so that the woken thread does not block on the lock.
-            if (wasEmpty) pending_.notify_all();
-            if (wake) (*wake)();
+            Ring(std::move(wake));
             return PostResult::Posted;
         }
         if (stop != nullptr && stop->IsSet()) return PostResult::Stopped;
@@ -46,8 +43,13 @@ PostResult NotifyQueue::Post(Notification entry, const StopEvent* stop) {
 
 void NotifyQueue::SetWaker(std::function<void()> waker) {
     Waker next = waker ? std::make_shared<const std::function<void()>>(std::move(waker)) : nullptr;
-    std::lock_guard lock(mutex_);
-    waker_ = std::move(next);
+    std::unique_lock lock(mutex_);
+    Waker before = std::exchange(waker_, std::move(next));
+    // Only calls of `before` are waited for: calls of the new one may start
+    // meanwhile without holding this up.
+    wakerDone_.wait(lock, [&before] { return !before || before.use_count() == 1; });
+    lock.unlock();
+    // `before` goes here, unlocked.
 }
 
 void NotifyQueue::WakeIfPending() {
@@ -57,8 +59,24 @@ void NotifyQueue::WakeIfPending() {
         if (entries_.empty()) return;
         wake = waker_;
     }
-    // Called unlocked, as in Post.
-    if (wake) (*wake)();
+    Ring(std::move(wake));
+}
+
+// Calls the waker unlocked, so that the woken thread does not block on the
+// lock, then drops the copy under the lock and tells a waiting SetWaker,
+// also when the waker throws.
+void NotifyQueue::Ring(Waker wake) {
+    if (!wake) return;
+    struct Drop {
+        NotifyQueue& queue;
+        Waker& wake;
+        ~Drop() {
+            std::lock_guard lock(queue.mutex_);
+            wake.reset();
+            queue.wakerDone_.notify_all();
+        }
+    } drop{*this, wake};
+    (*wake)();
 }
 
 std::optional<Notification> NotifyQueue::Take() {
@@ -75,11 +93,6 @@ std::optional<Notification> NotifyQueue::Take() {
 size_t NotifyQueue::Size() const {
     std::lock_guard lock(mutex_);
     return entries_.size();
-}
-
-bool NotifyQueue::WaitForPending(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    return pending_.wait_for(lock, timeout, [this] { return !entries_.empty(); });
 }
 
 void NotifyQueue::Close() {

@@ -4,9 +4,11 @@
 // window thread that falls behind slows the threads down instead of losing
 // anything, and stopping never deadlocks. A post fails only once the queue
 // is closed (the window is gone); the entry and its block are freed then.
+//
+// The waker is the one signal to the window side. The room eventfd is the
+// posters' own wait, not a wake-up of the window.
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +27,9 @@ namespace quill::comm {
 
 struct Notification {
     uint32_t number = 0;
-    uint32_t wParam = 0;
-    uint32_t lParam = 0;
-    DataBlock block;  // the bytes of a received-data notification
+    uint32_t byteCount = 0;  // received data: the bytes in the block
+    uint32_t eventBits = 0;  // line error: the error word; modem change: the line bits
+    DataBlock block;         // received data: the bytes
 };
 
 enum class PostResult { Posted, Stopped, Gone };
@@ -44,7 +46,10 @@ public:
     // `stop` is set (when given), with Gone once the queue is closed.
     PostResult Post(Notification entry, const StopEvent* stop = nullptr);
 
-    // Called on the posting thread whenever the queue turns non-empty.
+    // The waker is called on the posting thread whenever the queue turns
+    // non-empty. Setting another (or none) returns only once no call of the
+    // one before is running, so whatever that one uses may go right after
+    // SetWaker(nullptr). Never call it from inside a waker.
     void SetWaker(std::function<void()> waker);
     // Calls the waker if entries are pending, so that none is stranded.
     void WakeIfPending();
@@ -52,12 +57,13 @@ public:
     // Window thread.
     std::optional<Notification> Take();
     size_t Size() const;
-    bool WaitForPending(std::chrono::milliseconds timeout);
     // Drops every entry and fails all posts from now on.
     void Close();
 
 private:
     using Waker = std::shared_ptr<const std::function<void()>>;
+
+    void Ring(Waker wake);
 
     const size_t capacity_;
     EventFd room_;
@@ -65,10 +71,12 @@ private:
     // queue full, and signalled again by the next take or the close.
     bool roomOpen_ = true;
     mutable std::mutex mutex_;
-    std::condition_variable pending_;
     std::deque<Notification> entries_;
     bool closed_ = false;
+    // Every copy of a waker is made and dropped under mutex_, so its use
+    // count tells SetWaker whether a call is still running.
     Waker waker_;
+    std::condition_variable wakerDone_;
 };
 
 }  // namespace quill::comm

@@ -1,4 +1,4 @@
-#include "comm/os_error.h"
+#include "os_error.h"
 
 #include <poll.h>
 

@@ -2,7 +2,7 @@
 // IoStatus.
 #pragma once
 
-#include "comm/port_device.h"
+#include "port_device.h"
 
 namespace quill::comm {
 

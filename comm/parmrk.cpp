@@ -1,4 +1,4 @@
-#include "comm/parmrk.h"
+#include "parmrk.h"
 
 #include <cstring>
 

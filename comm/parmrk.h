@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "comm/port_device.h"
+#include "port_device.h"
 
 namespace quill::comm {
 

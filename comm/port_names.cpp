@@ -1,4 +1,4 @@
-#include "comm/port_names.h"
+#include "port_names.h"
 
 #include <algorithm>
 #include <cctype>

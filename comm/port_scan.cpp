@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "comm/port_names.h"
+#include "port_names.h"
 
 namespace quill::comm {
 

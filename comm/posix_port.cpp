@@ -1,4 +1,4 @@
-#include "comm/posix_port.h"
+#include "posix_port.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -6,11 +6,11 @@
 
 #include <cerrno>
 
-#include "comm/line_settings.h"
-#include "comm/os_error.h"
-#include "comm/port_names.h"
-#include "comm/sys_calls.h"
-#include "comm/termios2_linux.h"
+#include "line_settings.h"
+#include "os_error.h"
+#include "port_names.h"
+#include "sys_calls.h"
+#include "termios2_linux.h"
 
 namespace quill::comm {
 

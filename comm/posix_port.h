@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "comm/port_device.h"
-#include "comm/unique_fd.h"
+#include "port_device.h"
+#include "unique_fd.h"
 
 namespace quill::comm {
 

@@ -1,13 +1,10 @@
 #include "read_thread.h"
 
-#include <poll.h>
-
 #include <new>
 #include <span>
 
 #include "line_events.h"
 #include "os_error.h"
-#include "poll_wait.h"
 
 namespace quill::comm {
 namespace {
@@ -20,71 +17,68 @@ constexpr Millis kStatusTick{100};
 
 TReadThread::TReadThread(PortDevice& portHandle, const StopEvent& stopEvent,
                          NotifyQueue& notifyWindow)
-    : portHandle_(portHandle), stopEvent_(stopEvent), notifyWindow_(notifyWindow) {}
+    : PortThread(portHandle, stopEvent, notifyWindow, Direction::Input) {}
 
-void TReadThread::Create() {
-    thread_.Create([this] { Execute(); });
+Step TReadThread::Execute() {
+    Step step = StartLineWatch();
+    if (step == Step::Next) step = ArmEventWait();
+    if (step == Step::Next) step = ArmRead();
+    while (step == Step::Next) step = WaitOnce();
+    return step;
 }
 
-void TReadThread::Resume() { thread_.Resume(); }
-
-void TReadThread::WaitFor() { thread_.Join(); }
-
-void TReadThread::Execute() {
-    if (StartLineWatch() && ArmEventWait() && ArmRead()) {
-        for (;;) {
-            pollfd fds[2] = {{stopEvent_.Fd(), POLLIN, 0}, {portHandle_.PollFd(), POLLIN, 0}};
-            if (PollUntil(fds, Earliest(nextTick_, read_->Deadline())) < 0) {
-                SendHangupRequest();
-                break;
-            }
-            if (fds[0].revents != 0) break;
-            // A line event goes before a read, as when both are ready at once.
-            if (nextTick_ && Clock::now() >= *nextTick_ && !ArmEventWait()) break;
-            const short port = fds[1].revents;
-            if (port != 0 && !PullInput()) break;
-            if (read_->Complete(Clock::now())) {
-                if (!(CollectRead() && ArmRead())) break;
-                continue;
-            }
-            // The driver has been drained above; what is left is the end.
-            if (const IoStatus s = IoStatusFromRevents(port); s != IoStatus::Ok) {
-                EndRead(s);
-                break;
-            }
-        }
+// One wait for input, the stop event, the read's deadline or the next look
+// at the lines.
+Step TReadThread::WaitOnce() {
+    pollfd port{portHandle_.PollFd(), POLLIN, 0};
+    if (const Step s = Wait(std::span(&port, 1), Earliest(nextTick_, read_->Deadline()));
+        s != Step::Next) {
+        return s;
     }
-    portHandle_.Purge(true, false);
+    // A line event goes before a read, as when both are ready at once.
+    if (nextTick_ && Clock::now() >= *nextTick_) {
+        if (const Step s = ArmEventWait(); s != Step::Next) return s;
+    }
+    if (port.revents != 0) {
+        if (const Step s = PullInput(); s != Step::Next) return s;
+    }
+    if (read_->Complete(Clock::now())) {
+        const Step s = CollectRead();
+        return s == Step::Next ? ArmRead() : s;
+    }
+    // The driver has been drained above; what is left is the end.
+    if (const IoStatus s = IoStatusFromRevents(port.revents); s != IoStatus::Ok) return EndRead(s);
+    return Step::Next;
 }
 
 // Takes the first snapshots. A device without counters or modem lines (a
 // pty) is simply not watched, and then never wakes the thread. A watch
 // that fails stops alone: if the device has really gone, the read sees the
 // hang-up and ends the thread, after handing on what it holds.
-bool TReadThread::StartLineWatch() {
+Step TReadThread::StartLineWatch() {
     IoStatus s = portHandle_.ReadCounters(counters_);
-    if (s == IoStatus::Invalid) return false;
+    if (s == IoStatus::Invalid) return Step::End;
     watchCounters_ = s == IoStatus::Ok;
     s = portHandle_.ReadModem(modem_);
-    if (s == IoStatus::Invalid) return false;
+    if (s == IoStatus::Invalid) return Step::End;
     watchModem_ = s == IoStatus::Ok;
-    return true;
+    return Step::Next;
 }
 
-bool TReadThread::ArmEventWait() {
+Step TReadThread::ArmEventWait() {
     for (;;) {
-        if (stopEvent_.IsSet()) return false;
+        if (Stopped()) return Step::End;
         LineEvent event;
-        if (!SampleLines(event)) return false;
+        if (const Step s = SampleLines(event); s != Step::Next) return s;
         if (!watchCounters_ && !watchModem_) {
             nextTick_.reset();
-            return true;
+            return Step::Next;
         }
         if (event.errors == 0 && event.modem == 0) {
             nextTick_ = Clock::now() + kStatusTick;
-            return true;
+            return Step::Next;
         }
-        if (!ProcessLineEvent(event)) return false;
+        if (const Step s = ProcessLineEvent(event); s != Step::Next) return s;
     }
 }
 
@@ -92,12 +86,12 @@ bool TReadThread::ArmEventWait() {
 // and goes between two samples, but a driver may keep them without
 // counting: an 8250 counts ring and carrier edges only while its
 // modem-status interrupt is on, which CLOCAL keeps off. The lines show
-// those changes. False only for an invalid handle.
-bool TReadThread::SampleLines(LineEvent& event) {
+// those changes. Ends (quietly) only for an invalid handle.
+Step TReadThread::SampleLines(LineEvent& event) {
     if (watchCounters_) {
         LineCounters now;
         const IoStatus s = portHandle_.ReadCounters(now);
-        if (s == IoStatus::Invalid) return false;
+        if (s == IoStatus::Invalid) return Step::End;
         if (s == IoStatus::Ok) {
             event.errors = ErrorBitsFromCounters(counters_, now);
             event.modem = ModemBitsFromCounters(counters_, now);
@@ -109,7 +103,7 @@ bool TReadThread::SampleLines(LineEvent& event) {
     if (watchModem_) {
         ModemLines now;
         const IoStatus s = portHandle_.ReadModem(now);
-        if (s == IoStatus::Invalid) return false;
+        if (s == IoStatus::Invalid) return Step::End;
         if (s == IoStatus::Ok) {
             event.modem |= ModemBitsFromLines(modem_, now);
             modem_ = now;
@@ -117,38 +111,39 @@ bool TReadThread::SampleLines(LineEvent& event) {
             watchModem_ = false;
         }
     }
-    return true;
+    return Step::Next;
 }
 
 // One event carrying an error and a line change gives two notifications,
 // the error first.
-bool TReadThread::ProcessLineEvent(const LineEvent& event) {
-    if (event.errors != 0 && !Notify(Notification{NOTIFY_LINE_ERROR, 0, event.errors, {}})) {
-        return false;
+Step TReadThread::ProcessLineEvent(const LineEvent& event) {
+    if (event.errors != 0) {
+        if (const Step s = Notify(Notification{NOTIFY_LINE_ERROR, 0, event.errors, {}});
+            s != Step::Next) {
+            return s;
+        }
     }
-    if (event.modem != 0 && !Notify(Notification{NOTIFY_MODEM_CHANGE, 0, event.modem, {}})) {
-        return false;
-    }
-    return true;
+    if (event.modem != 0) return Notify(Notification{NOTIFY_MODEM_CHANGE, 0, event.modem, {}});
+    return Step::Next;
 }
 
-bool TReadThread::ArmRead() {
+Step TReadThread::ArmRead() {
     for (;;) {
-        if (stopEvent_.IsSet()) return false;
+        if (Stopped()) return Step::End;
         read_.emplace(PlanRead(portHandle_.Timeouts(), kReadBufferSize), kReadBufferSize,
                       Clock::now());
-        if (!PullInput()) return false;
-        if (!read_->Complete(Clock::now())) return true;  // the read is pending
-        if (!CollectRead()) return false;
+        if (const Step s = PullInput(); s != Step::Next) return s;
+        if (!read_->Complete(Clock::now())) return Step::Next;  // the read is pending
+        if (const Step s = CollectRead(); s != Step::Next) return s;
     }
 }
 
 // Takes what the driver has, up to a full buffer, without waiting.
-bool TReadThread::PullInput() {
+Step TReadThread::PullInput() {
     while (read_->Filled() < kReadBufferSize) {
         const size_t room = kReadBufferSize - read_->Filled();
         const IoResult r = portHandle_.Read(std::span(raw_.data(), room));
-        if (r.status == IoStatus::WouldBlock) return true;
+        if (r.status == IoStatus::WouldBlock) return Step::Next;
         if (r.status != IoStatus::Ok) return EndRead(r.status);
         // End of input: the device has gone away.
         if (r.count == 0) return EndRead(IoStatus::Hangup);
@@ -157,43 +152,31 @@ bool TReadThread::PullInput() {
                                          buffer_.data() + read_->Filled());
         read_->Received(n, Clock::now());
     }
-    return true;
+    return Step::Next;
 }
 
 // The read ends on a failure: the bytes it already holds still go out
 // first, then the thread ends (quietly only for an invalid handle).
-bool TReadThread::EndRead(IoStatus status) {
-    if (read_->Filled() > 0 && !ForwardBlock(read_->Filled())) return false;
-    if (status != IoStatus::Invalid) SendHangupRequest();
-    return false;
+Step TReadThread::EndRead(IoStatus status) {
+    if (read_->Filled() > 0) {
+        if (const Step s = ForwardBlock(read_->Filled()); s != Step::Next) return s;
+    }
+    return Failure(status);
 }
 
-bool TReadThread::CollectRead() { return ForwardBlock(read_->Filled()); }
+Step TReadThread::CollectRead() { return ForwardBlock(read_->Filled()); }
 
-bool TReadThread::ForwardBlock(size_t count) {
+Step TReadThread::ForwardBlock(size_t count) {
     // A read that completes empty ends the thread quietly.
-    if (count == 0) return false;
+    if (count == 0) return Step::End;
     DataBlock block;
     try {
         block = DataBlock::CopyOf(buffer_.data(), count);
     } catch (const std::bad_alloc&) {
-        SendHangupRequest();
-        return false;
+        return Step::Hangup;
     }
     return Notify(Notification{NOTIFY_RECEIVED_DATA, static_cast<uint32_t>(count), 0,
                                std::move(block)});
-}
-
-bool TReadThread::Notify(Notification entry) {
-    // A window that is gone can't take anything more: ask for a hang-up.
-    const PostResult result = notifyWindow_.Post(std::move(entry), &stopEvent_);
-    if (result == PostResult::Gone) SendHangupRequest();
-    return result == PostResult::Posted;
-}
-
-void TReadThread::SendHangupRequest() {
-    // Whether this post gets through is not looked at.
-    notifyWindow_.Post(Notification{NOTIFY_HANGUP_REQUEST, 0, 0, {}}, &stopEvent_);
 }
 
 }  // namespace quill::comm

@@ -9,24 +9,19 @@
 #include <cstdint>
 #include <optional>
 
-#include "held_thread.h"
 #include "notify_queue.h"
 #include "parmrk.h"
 #include "port_device.h"
+#include "port_thread.h"
 #include "stop_event.h"
 #include "timeouts.h"
 
 namespace quill::comm {
 
-class TReadThread {
+class TReadThread final : public PortThread {
 public:
     TReadThread(PortDevice& portHandle, const StopEvent& stopEvent, NotifyQueue& notifyWindow);
-
-    // Creates the thread held; throws std::system_error.
-    void Create();
-    void Resume();
-    // Waits for the end; never resumed, it ends without running Execute.
-    void WaitFor();
+    ~TReadThread() { WaitFor(); }
 
 private:
     struct LineEvent {
@@ -34,22 +29,17 @@ private:
         uint32_t modem = 0;
     };
 
-    void Execute();
-    bool StartLineWatch();
-    bool ArmEventWait();
-    bool SampleLines(LineEvent& event);
-    bool ProcessLineEvent(const LineEvent& event);
-    bool ArmRead();
-    bool PullInput();
-    bool EndRead(IoStatus status);
-    bool CollectRead();
-    bool ForwardBlock(size_t count);
-    bool Notify(Notification entry);
-    void SendHangupRequest();
-
-    PortDevice& portHandle_;
-    const StopEvent& stopEvent_;
-    NotifyQueue& notifyWindow_;
+    Step Execute() override;
+    Step WaitOnce();
+    Step StartLineWatch();
+    Step ArmEventWait();
+    Step SampleLines(LineEvent& event);
+    Step ProcessLineEvent(const LineEvent& event);
+    Step ArmRead();
+    Step PullInput();
+    Step EndRead(IoStatus status);
+    Step CollectRead();
+    Step ForwardBlock(size_t count);
 
     std::array<uint8_t, kReadBufferSize> buffer_{};
     std::array<uint8_t, kReadBufferSize> raw_{};
@@ -61,8 +51,6 @@ private:
     LineCounters counters_;
     ModemLines modem_;
     std::optional<Clock::time_point> nextTick_;  // none while nothing is watched
-
-    HeldThread thread_;  // last: joined before the rest goes
 };
 
 }  // namespace quill::comm

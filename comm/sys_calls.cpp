@@ -1,4 +1,4 @@
-#include "comm/sys_calls.h"
+#include "sys_calls.h"
 
 #include <fcntl.h>
 #include <sys/eventfd.h>

@@ -1,7 +1,7 @@
 // Never include <termios.h> here: the kernel's struct termios2 and BOTHER
 // come from <asm/termbits.h>, which clashes with it. <sys/ioctl.h> only
 // brings the TIOCM_* bits; the calls go through sys_calls.h.
-#include "comm/termios2_linux.h"
+#include "termios2_linux.h"
 
 #include <asm/termbits.h>
 #include <linux/serial.h>
@@ -11,8 +11,8 @@
 
 #include <cerrno>
 
-#include "comm/os_error.h"
-#include "comm/sys_calls.h"
+#include "os_error.h"
+#include "sys_calls.h"
 
 namespace quill::comm {
 

@@ -3,9 +3,9 @@
 // lines and no error counters).
 #pragma once
 
-#include "comm/line_settings.h"
-#include "comm/port_device.h"
-#include "comm/uart_divisor.h"
+#include "line_settings.h"
+#include "port_device.h"
+#include "uart_divisor.h"
 
 namespace quill::comm {
 

@@ -1,4 +1,4 @@
-#include "comm/uart_divisor.h"
+#include "uart_divisor.h"
 
 #include <linux/serial.h>
 #include <linux/serial_core.h>

@@ -8,43 +8,31 @@
 #include <cstdint>
 
 #include "data_block.h"
-#include "held_thread.h"
 #include "notify_queue.h"
 #include "port_device.h"
+#include "port_thread.h"
 #include "stop_event.h"
 #include "write_queue.h"
 
 namespace quill::comm {
 
-class TWriteThread {
+class TWriteThread final : public PortThread {
 public:
     // Throws std::system_error when its queue cannot be made.
     TWriteThread(PortDevice& portHandle, const StopEvent& stopEvent, NotifyQueue& notifyWindow);
-
-    // Creates the thread held; throws std::system_error.
-    void Create();
-    void Resume();
-    // Waits for the end; never resumed, it ends without running Execute.
-    void WaitFor();
+    ~TWriteThread() { WaitFor(); }
 
     // Window thread: queues one request; false once the thread has ended.
     bool PostRequest(DataBlock request);
 
 private:
-    enum class WriteOutcome { Done, Stopped, Invalid, Failed };
+    Step Execute() override;
+    Step Serve();
+    Step WaitForRequest();
+    Step WriteBlock(const DataBlock& request);
+    Step WriteOnce(const uint8_t* data, size_t count, size_t& written);
 
-    void Execute();
-    bool WaitForRequest();
-    bool WriteBlock(const uint8_t* data, size_t count);
-    WriteOutcome WriteOnce(const uint8_t* data, size_t count, size_t& written);
-    bool Notify(uint32_t number);
-    void SendHangupRequest();
-
-    PortDevice& portHandle_;
-    const StopEvent& stopEvent_;
-    NotifyQueue& notifyWindow_;
     WriteQueue queue_;
-    HeldThread thread_;  // last: joined before the rest goes
 };
 
 }  // namespace quill::comm

@@ -168,9 +168,9 @@ TEST(FakeLineFailures, EachFailureEndsItsThreadWithAHangupRequest) {
 
 TEST(FakeLineTest, AThrowingHandlerLeavesTheRestQueuedAndWakesAgain) {
     FakeLine f;
+    f.OpenAndWaitForReader();
     std::atomic<int> wakes{0};
     f.comm.SetNotifyWaker([&wakes] { ++wakes; });
-    f.OpenAndWaitForReader();
     f.comm.OnReceiveData = [](TComm&, const uint8_t*, uint16_t) { throw std::runtime_error("handler"); };
     ASSERT_TRUE(f.PeerSend(Pattern(10)));
     f.device->ClosePeer();

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/comm/testing_bell.h"
 #include "tests/comm/testing_pty_comm.h"
 
 namespace quill::comm {
@@ -47,8 +48,11 @@ TEST(CommReceiveTest, WithoutAHandlerBlocksAreStillTakenAndFreed) {
     pty.comm.OnReceiveData = nullptr;
     ASSERT_TRUE(PumpUntil(pty.comm, [&] { return pty.log.Count(EventKind::SendEmpty) == 1; }));
     // On an idle pty the next notification can only be this block.
-    ASSERT_TRUE(pty.line.Send(Pattern(10)));
-    ASSERT_TRUE(pty.comm.WaitForNotification(10s));
+    {
+        NotifyBell bell(pty.comm);
+        ASSERT_TRUE(pty.line.Send(Pattern(10)));
+        ASSERT_TRUE(bell.WaitForPending(10s));
+    }
     EXPECT_EQ(pty.comm.DispatchPending(), 0u);
 
     // Reception goes on, and the unhandled block is not delivered late.
@@ -82,7 +86,7 @@ TEST(CommReceiveTest, ClosingWhileDataStreamsInStillDeliversWhatWasRead) {
         return pty.log.Count(EventKind::Data) >= 2 && pty.log.Count(EventKind::SendEmpty) >= 1;
     }));
     // Leave the blocks still coming queued, and close under them.
-    ASSERT_TRUE(pty.comm.WaitForNotification(10s));
+    ASSERT_TRUE(NotifyBell(pty.comm).WaitForPending(10s));
     pty.comm.ClosePort();
     const size_t before = pty.log.Count(EventKind::Data);
     DrainAll(pty.comm);

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <system_error>
+#include <utility>
 
 #include "comm/line_settings.h"
 #include "comm/os_error.h"
@@ -77,7 +79,12 @@ IoResult FakeDevice::Write(std::span<const uint8_t> from) {
     if (const auto failure = TakeFailure(FakeOp::Write)) return {*failure, 0};
     size_t size = from.size();
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        if (std::exchange(holdNext_, false)) {
+            writeHeld_ = true;
+            holdChanged_.notify_all();
+            holdChanged_.wait(lock, [this] { return !writeHeld_; });
+        }
         if (maxWriteChunk_ != 0) size = std::min(size, maxWriteChunk_);
     }
     if (size == 0) return {};
@@ -177,6 +184,23 @@ bool FakeDevice::Failing(FakeOp op) const {
 int FakeDevice::Calls(FakeOp op) const {
     std::lock_guard lock(mutex_);
     return calls_[static_cast<int>(op)];
+}
+
+void FakeDevice::HoldNextWrite() {
+    std::lock_guard lock(mutex_);
+    holdNext_ = true;
+}
+
+bool FakeDevice::WaitWriteHeld() {
+    std::unique_lock lock(mutex_);
+    return holdChanged_.wait_for(lock, std::chrono::seconds(10), [this] { return writeHeld_; });
+}
+
+void FakeDevice::ReleaseWrite() {
+    std::lock_guard lock(mutex_);
+    holdNext_ = false;
+    writeHeld_ = false;
+    holdChanged_.notify_all();
 }
 
 void FakeDevice::SetMaxWriteChunk(size_t bytes) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,6 +59,13 @@ public:
     void SubstituteRate(uint32_t asked, uint32_t made);
     // At most this many bytes per Write; 0 means no limit.
     void SetMaxWriteChunk(size_t bytes);
+    // The next Write waits inside the call until ReleaseWrite, so that a
+    // test can act while the sending thread is in the middle of a write.
+    // A held write must be released before the port is closed.
+    void HoldNextWrite();
+    // True once a Write is held (false after 10 s).
+    bool WaitWriteHeld();
+    void ReleaseWrite();
 
     std::vector<LineConfig> Applied() const;
     // (input, output) of each Purge call, in order.
@@ -81,6 +89,9 @@ private:
     std::optional<IoStatus> failures_[4];
     int calls_[4] = {};
     size_t maxWriteChunk_ = 0;
+    std::condition_variable holdChanged_;
+    bool holdNext_ = false;
+    bool writeHeld_ = false;
     std::map<uint32_t, uint32_t> substitutes_;
     uint32_t iflag_ = 0;
     std::vector<LineConfig> applied_;

@@ -7,19 +7,22 @@
 #include <thread>
 #include <vector>
 
+#include "tests/comm/testing_bell.h"
 #include "tests/comm/testing_events.h"
 #include "tests/comm/testing_faults.h"
 
 namespace quill::comm {
 namespace {
 
+using namespace std::chrono_literals;
+using testing::Bell;
 using testing::Eventually;
 using testing::Fault;
 using testing::ScopedFault;
 using testing::Where;
 
-Notification Entry(uint32_t lParam, size_t blockSize = 0) {
-    Notification n{NOTIFY_LINE_ERROR, 0, lParam, {}};
+Notification Entry(uint32_t bits, size_t blockSize = 0) {
+    Notification n{NOTIFY_LINE_ERROR, 0, bits, {}};
     if (blockSize != 0) n.block = DataBlock(blockSize);
     return n;
 }
@@ -28,9 +31,18 @@ Notification Entry(uint32_t lParam, size_t blockSize = 0) {
 // has reached its wait for room.
 Fault CountPolls() { return {sys::Call::Poll, Where::Any, 0, 1, 0}; }
 
+// The waker rings only when the queue turns non-empty: look first.
+bool WaitForEntry(NotifyQueue& queue, Bell& bell) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (queue.Size() == 0) {
+        if (!bell.Wait(deadline)) return queue.Size() != 0;
+    }
+    return true;
+}
+
 std::vector<uint32_t> TakeAll(NotifyQueue& queue) {
     std::vector<uint32_t> got;
-    while (auto n = queue.Take()) got.push_back(n->lParam);
+    while (auto n = queue.Take()) got.push_back(n->eventBits);
     return got;
 }
 
@@ -65,7 +77,7 @@ TEST(NotifyQueueTest, AFullQueueHoldsThePosterUntilThereIsRoom) {
     // Make room only once the poster has reached its wait for it.
     EXPECT_TRUE(Eventually([&] { return waits.Seen(sys::Call::Poll) >= 1; }));
     EXPECT_FALSE(done);  // the third entry has nowhere to go
-    ASSERT_EQ(queue.Take()->lParam, 1u);
+    ASSERT_EQ(queue.Take()->eventBits, 1u);
     ASSERT_TRUE(Eventually([&] { return done.load(); }));
     poster.join();
     EXPECT_EQ(TakeAll(queue), (std::vector<uint32_t>{2, 3}));
@@ -116,12 +128,46 @@ TEST(NotifyQueueTest, TheWakerRingsWhenTheQueueTurnsNonEmpty) {
     EXPECT_EQ(rings, 3);
 }
 
-TEST(NotifyQueueTest, WaitForPendingSeesAPostFromAnotherThread) {
+TEST(NotifyQueueTest, ThePostersWakerFindsTheEntryQueued) {
     NotifyQueue queue;
+    Bell bell;
+    queue.SetWaker(bell.Waker());
     std::thread poster([&] { queue.Post(Entry(7)); });
-    EXPECT_TRUE(queue.WaitForPending(std::chrono::seconds(10)));
+    EXPECT_TRUE(WaitForEntry(queue, bell));
     poster.join();
+    queue.SetWaker(nullptr);
     EXPECT_EQ(TakeAll(queue), std::vector<uint32_t>{7});
+}
+
+// A waker call still running when the waker is cleared: the clearing returns
+// only after it, so what the waker uses may go right after.
+TEST(NotifyQueueTest, ClearingTheWakerWaitsForACallStillRunning) {
+    NotifyQueue queue;
+    std::atomic<bool> running{false};
+    std::atomic<bool> probed{false};
+    std::atomic<bool> cleared{false};
+    bool clearedWhileRunning = true;
+    queue.SetWaker([&] {
+        if (running.exchange(true)) {  // the probe below, come back here
+            probed = true;
+            return;
+        }
+        // Go on once the clearing has taken this waker out: a probe no
+        // longer reaches it.
+        EXPECT_TRUE(Eventually([&] {
+            probed = false;
+            queue.WakeIfPending();
+            return !probed.load();
+        }));
+        // The clearing must not return while this call runs; watch a while.
+        clearedWhileRunning = Eventually([&] { return cleared.load(); }, 300ms);
+    });
+    std::thread poster([&] { queue.Post(Entry(1)); });
+    EXPECT_TRUE(Eventually([&] { return running.load(); }));
+    queue.SetWaker(nullptr);
+    cleared = true;
+    poster.join();
+    EXPECT_FALSE(clearedWhileRunning);
 }
 
 // The notification window's wait for room, on a queue of two that the test
@@ -149,6 +195,8 @@ TEST(NotifyQueueTest, AFailedCallOfTheRoomWaitLeavesNoPosterAsleep) {
         ASSERT_TRUE(stop);
         ASSERT_EQ(queue.Post(Entry(1)), PostResult::Posted);
         ASSERT_EQ(queue.Post(Entry(2)), PostResult::Posted);
+        Bell bell;
+        queue.SetWaker(bell.Waker());
         ScopedFault fault(c.fault, "");
         std::vector<PostResult> results;
         std::thread poster([&] {
@@ -157,11 +205,12 @@ TEST(NotifyQueueTest, AFailedCallOfTheRoomWaitLeavesNoPosterAsleep) {
         // Take only once the poster waits for room.
         EXPECT_TRUE(Eventually([&] { return fault.Seen(sys::Call::Poll) >= 1; }));
         std::vector<uint32_t> taken;
-        while (taken.size() < c.taken.size() && queue.WaitForPending(std::chrono::seconds(10))) {
-            taken.push_back(queue.Take()->lParam);
+        while (taken.size() < c.taken.size() && WaitForEntry(queue, bell)) {
+            taken.push_back(queue.Take()->eventBits);
         }
         stop->Set();  // a stranded poster would otherwise never return
         poster.join();
+        queue.SetWaker(nullptr);
         EXPECT_TRUE(fault.Fired());
         EXPECT_EQ(results, c.results);
         EXPECT_EQ(taken, c.taken);

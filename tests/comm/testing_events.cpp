@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "tests/comm/testing_bell.h"
+
 namespace quill::comm::testing {
 
 EventLog::EventLog(TComm& comm) {
@@ -50,14 +52,17 @@ std::string OpenFailure(TComm& comm) {
 }
 
 bool PumpUntil(TComm& comm, const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    NotifyBell bell(comm);
+    return PumpUntil(bell, done, limit);
+}
+
+bool PumpUntil(NotifyBell& bell, const std::function<bool()>& done,
+               std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         if (done()) return true;
-        const auto left = deadline - std::chrono::steady_clock::now();
-        if (left <= 0ms) return false;
-        if (comm.WaitForNotification(std::chrono::ceil<std::chrono::milliseconds>(left))) {
-            comm.DispatchPending(1);
-        }
+        if (!bell.WaitForPending(deadline)) return done();
+        bell.Comm().DispatchPending(1);
     }
 }
 

@@ -12,6 +12,8 @@
 
 namespace quill::comm::testing {
 
+class NotifyBell;
+
 using namespace std::chrono_literals;
 
 enum class EventKind { Data, Hangup, LineError, ModemChange, SendEmpty };
@@ -43,7 +45,11 @@ private:
 std::string OpenFailure(TComm& comm);
 
 // Dispatches notifications until done() or the deadline; true if done().
+// It is the component's waker while it runs (a NotifyBell), and clears it.
 bool PumpUntil(TComm& comm, const std::function<bool()>& done,
+               std::chrono::milliseconds limit = 10s);
+// The same with a bell that the test has installed.
+bool PumpUntil(NotifyBell& bell, const std::function<bool()>& done,
                std::chrono::milliseconds limit = 10s);
 
 // Dispatches until nothing is queued (for use after ClosePort, when every
