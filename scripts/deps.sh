@@ -11,6 +11,7 @@ packages=(
     xvfb xauth x11-utils imagemagick
     clang libclang-rt-14-dev
     dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0
+    scdoc dpkg-dev lintian appstream desktop-file-utils man-db
 )
 packages+=("$@")
 

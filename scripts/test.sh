@@ -33,7 +33,7 @@ CTEST_EXCLUDE='^(programs_smoke|e2e_programs)$' \
     run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=thread -DQUILL_BUILD_BENCH=OFF
 
 # CI also fuzzes each target for a bounded time, floods each program for a
-# minute, and test-installs the .deb.
+# minute, and lints and test-installs the .deb.
 if [ "${CI:-}" = "true" ]; then
     scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
     echo "=== flood soak"

@@ -51,9 +51,13 @@ ParseResult ParseArgs(const std::vector<std::string_view>& args) {
             option = option.substr(0, eq);
         }
         const bool takesValue = option == "--mode" || option == "--name" || option == "--dir";
-        if (option == "--quiet" || option == "--help") {
+        bool* flag = option == "--quiet"     ? &result.options.quiet
+                     : option == "--help"    ? &result.options.help
+                     : option == "--version" ? &result.options.version
+                                             : nullptr;
+        if (flag != nullptr) {
             if (value) return fail("option " + Quoted(option) + " takes no value");
-            (option == "--quiet" ? result.options.quiet : result.options.help) = true;
+            *flag = true;
             continue;
         }
         if (!takesValue) {

@@ -15,6 +15,7 @@ struct Options {
     std::string dir;  // empty: make a temporary directory
     bool quiet = false;
     bool help = false;
+    bool version = false;
 };
 
 struct ParseResult {
@@ -24,7 +25,7 @@ struct ParseResult {
 
 inline constexpr const char* kUsage =
     "usage: quillmont-vport [--mode echo|wave16|wave8|text|flood] [--name COMn] [--dir DIR] "
-    "[--quiet]";
+    "[--quiet] [--help] [--version]";
 
 // args excludes the program name. "--opt value" and "--opt=value" are both
 // accepted; a later option overrides an earlier one.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quill_version.h"
 #include "tools/vport_args.h"
 #include "tools/vport_loop.h"
 #include "tools/vport_pty.h"
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.help) {
         std::printf("%s\n", kUsage);
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::printf("quillmont-vport %s\n", QUILLMONT_VERSION);
         return 0;
     }
     try {

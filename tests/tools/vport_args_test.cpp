@@ -22,6 +22,7 @@ struct GoodCase {
     const char* dir;
     bool quiet;
     bool help;
+    bool version;
     friend void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.label; }
 };
 
@@ -36,23 +37,25 @@ TEST_P(GoodArgsTest, Parses) {
     EXPECT_EQ(r.options.dir, c.dir);
     EXPECT_EQ(r.options.quiet, c.quiet);
     EXPECT_EQ(r.options.help, c.help);
+    EXPECT_EQ(r.options.version, c.version);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Args, GoodArgsTest,
     ::testing::Values(
-        GoodCase{"Defaults", {}, Mode::Echo, "COM1", "", false, false},
+        GoodCase{"Defaults", {}, Mode::Echo, "COM1", "", false, false, false},
         GoodCase{"EveryOption",
                  {"--mode", "text", "--name", "COM12", "--dir", "/tmp/p", "--quiet"},
-                 Mode::Text, "COM12", "/tmp/p", true, false},
+                 Mode::Text, "COM12", "/tmp/p", true, false, false},
         GoodCase{"EqualsForm",
                  {"--mode=wave16", "--name=COM9999", "--dir=/x"},
-                 Mode::Wave16, "COM9999", "/x", false, false},
+                 Mode::Wave16, "COM9999", "/x", false, false, false},
         GoodCase{"LowerCaseNameComesBackUpper", {"--name", "com3"}, Mode::Echo, "COM3", "", false,
-                 false},
+                 false, false},
         GoodCase{"LaterOptionWins", {"--mode", "wave8", "--mode", "flood"}, Mode::Flood, "COM1",
-                 "", false, false},
-        GoodCase{"Help", {"--help"}, Mode::Echo, "COM1", "", false, true}),
+                 "", false, false, false},
+        GoodCase{"Help", {"--help"}, Mode::Echo, "COM1", "", false, true, false},
+        GoodCase{"Version", {"--version"}, Mode::Echo, "COM1", "", false, false, true}),
     [](const auto& p) { return std::string(p.param.label); });
 
 struct BadCase {
@@ -87,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"PathAsName", {"--name", "../COM1"},
                 "port name '../COM1' is not COMn with n from 1 to 9999"},
         BadCase{"ValueOnFlag", {"--quiet=yes"}, "option '--quiet' takes no value"},
+        BadCase{"ValueOnVersion", {"--version=1"}, "option '--version' takes no value"},
         BadCase{"UnknownOption", {"--verbose"}, "unknown option '--verbose'"},
         BadCase{"ShortOption", {"-m", "echo"}, "unknown option '-m'"},
         BadCase{"StrayArgument", {"COM1"}, "unexpected argument 'COM1'"},
