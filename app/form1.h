@@ -116,7 +116,7 @@ private:
 
     TForm2& form2_;
     bool placed_ = false;
-    // After Comm1, so that it is gone before Comm1's threads are stopped.
+    // After Comm1: it uses Comm1, and clears Comm1's waker when it goes.
     NotifyBridge bridge_{Comm1, this};
 };
 
