@@ -17,12 +17,24 @@ struct QtOption {
     bool takesValue;
 };
 constexpr QtOption kQtOptions[] = {
-    {"platform", true},   {"platformpluginpath", true}, {"platformtheme", true},
-    {"plugin", true},     {"qwindowgeometry", true},    {"qwindowicon", true},
-    {"qwindowtitle", true}, {"display", true},          {"geometry", true},
-    {"title", true},      {"name", true},               {"style", true},
-    {"stylesheet", true}, {"session", true},            {"reverse", false},
-    {"widgetcount", false}, {"nograb", false},          {"dograb", false},
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"display", true},
+    {"geometry", true},
+    {"title", true},
+    {"name", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"session", true},
+    {"reverse", false},
+    {"widgetcount", false},
+    {"nograb", false},
+    {"dograb", false},
     {"sync", false},
 };
 
@@ -59,7 +71,8 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
     const bool parsed = parser.parse(QCoreApplication::arguments());
     QString error = parser.errorText();
     if (parsed && !parser.positionalArguments().isEmpty())
-        error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
+        error = QStringLiteral("Unexpected argument '%1'.")
+                    .arg(parser.positionalArguments().constFirst());
     if (!error.isEmpty()) {
         Print(stderr, program + QStringLiteral(": ") + error + u'\n' + parser.helpText());
         return 2;
@@ -71,9 +84,11 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
     if (parser.isSet(QStringLiteral("help-all"))) {
         QString qtOptions;
         for (const QtOption& qt : kQtOptions)
-            qtOptions += QStringLiteral("  -%1%2\n").arg(QString::fromLatin1(qt.name),
-                                                        qt.takesValue ? QStringLiteral(" <value>") : QString());
-        Print(stdout, parser.helpText() + QStringLiteral("\nQt options, passed on to the window:\n") + qtOptions);
+            qtOptions += QStringLiteral("  -%1%2\n")
+                             .arg(QString::fromLatin1(qt.name),
+                                  qt.takesValue ? QStringLiteral(" <value>") : QString());
+        Print(stdout, parser.helpText() +
+                          QStringLiteral("\nQt options, passed on to the window:\n") + qtOptions);
         return 0;
     }
     if (parser.isSet(QStringLiteral("version"))) {

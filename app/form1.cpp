@@ -13,9 +13,7 @@
 namespace quill::app {
 
 TForm1::TForm1(TForm2& form2, std::unique_ptr<WaveformView> chart)
-    : QWidget(nullptr, Qt::Window),
-      Chart1(std::move(chart)),
-      form2_(form2) {
+    : QWidget(nullptr, Qt::Window), Chart1(std::move(chart)), form2_(form2) {
     BuildControls();
     SetTabOrder();
     WireHandlers();
@@ -28,10 +26,10 @@ TForm1::~TForm1() { Comm1.ClosePort(); }
 
 void TForm1::WireHandlers() {
     const std::pair<QPushButton*, void (TForm1::*)()> clicks[] = {
-        {&Button1, &TForm1::Button1Click}, {&Button2, &TForm1::Button2Click},
-        {&Button3, &TForm1::Button3Click}, {&Button4, &TForm1::Button4Click},
-        {&Button5, &TForm1::Button5Click}, {&Button6, &TForm1::Button6Click},
-        {&Button7, &TForm1::Button7Click}, {&Button8, &TForm1::Button8Click},
+        {&Button1, &TForm1::Button1Click},   {&Button2, &TForm1::Button2Click},
+        {&Button3, &TForm1::Button3Click},   {&Button4, &TForm1::Button4Click},
+        {&Button5, &TForm1::Button5Click},   {&Button6, &TForm1::Button6Click},
+        {&Button7, &TForm1::Button7Click},   {&Button8, &TForm1::Button8Click},
         {&Button9, &TForm1::Button9Click},   {&Button10, &TForm1::Button10Click},
         {&Button11, &TForm1::Button11Click}, {&Button12, &TForm1::Button12Click},
         {&Button13, &TForm1::Button13Click},

@@ -51,13 +51,12 @@ public:
     // Controls, in creation order.
     QLabel Label1{this}, Label2{this}, Label3{this}, Label4{this}, Label5{this}, Label6{this};
     QLineEdit Edit1{this}, Edit2{this}, Edit3{this};
-    TComboBox ComboBox1{this}, ComboBox2{this}, ComboBox3{this}, ComboBox4{this},
-        ComboBox5{this};
+    TComboBox ComboBox1{this}, ComboBox2{this}, ComboBox3{this}, ComboBox4{this}, ComboBox5{this};
     QLineEdit Edit4{this};
     TReceiveArea Edit5{this};
     QPushButton Button1{this}, Button2{this}, Button4{this}, Button5{this}, Button3{this},
-        Button6{this}, Button7{this}, Button8{this}, Button9{this}, Button10{this},
-        Button11{this}, Button12{this}, Button13{this};
+        Button6{this}, Button7{this}, Button8{this}, Button9{this}, Button10{this}, Button11{this},
+        Button12{this}, Button13{this};
     std::unique_ptr<WaveformView> Chart1;
     TTimer Timer1{this};
     comm::TComm Comm1;

@@ -32,21 +32,11 @@ void TForm1::RunCalculation(std::string_view sign) {
                              : calc::Calculate(sign, text1, text2));
 }
 
-void TForm1::Button1Click() {
-    RunCalculation("+");
-}
-void TForm1::Button2Click() {
-    RunCalculation("-");
-}
-void TForm1::Button4Click() {
-    RunCalculation("*");
-}
-void TForm1::Button5Click() {
-    RunCalculation("/");
-}
-void TForm1::Button8Click() {
-    RunCalculation("");
-}
+void TForm1::Button1Click() { RunCalculation("+"); }
+void TForm1::Button2Click() { RunCalculation("-"); }
+void TForm1::Button4Click() { RunCalculation("*"); }
+void TForm1::Button5Click() { RunCalculation("/"); }
+void TForm1::Button8Click() { RunCalculation(""); }
 
 void TForm1::SelectAllOfEdit1() {
     Edit1.setSelection(0, 255);

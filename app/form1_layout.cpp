@@ -115,10 +115,10 @@ void TForm1::BuildControls() {
 }
 
 void TForm1::SetTabOrder() {
-    QWidget* order[] = {&Edit1,     &Edit2,     &Edit3,     &ComboBox1, &ComboBox2, &ComboBox3,
-                        &ComboBox4, &Edit4,     &Edit5,     &Button1,   &Button2,   &Button4,
-                        &Button5,   &Button3,   &Button6,   &Button7,   &Button8,   &Button9,
-                        &Button10,  &Button11,  &Button12,  &Button13,  &ComboBox5};
+    QWidget* order[] = {&Edit1,     &Edit2,    &Edit3,    &ComboBox1, &ComboBox2, &ComboBox3,
+                        &ComboBox4, &Edit4,    &Edit5,    &Button1,   &Button2,   &Button4,
+                        &Button5,   &Button3,  &Button6,  &Button7,   &Button8,   &Button9,
+                        &Button10,  &Button11, &Button12, &Button13,  &ComboBox5};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 }
 

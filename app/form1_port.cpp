@@ -113,9 +113,10 @@ void TForm1::ShowPortTooltips() {
     const std::map<int, std::string> ports = comm::CurrentPortMap();
     for (int i = 0; i < ComboBox1.count(); ++i) {
         const auto found = ports.find(i + 1);
-        QString tip = found != ports.end()
-                          ? QStringLiteral("COM%1 → %2").arg(i + 1).arg(QString::fromStdString(found->second))
-                          : QStringLiteral("COM%1: no device behind it").arg(i + 1);
+        QString tip =
+            found != ports.end()
+                ? QStringLiteral("COM%1 → %2").arg(i + 1).arg(QString::fromStdString(found->second))
+                : QStringLiteral("COM%1: no device behind it").arg(i + 1);
         // Open COM would only say "Error opening serial port."; say why here.
         if (found != ports.end()) {
             if (const std::string hint = AccessHint(found->second); !hint.empty())

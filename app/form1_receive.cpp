@@ -14,8 +14,8 @@ void TForm1::Comm1ReceiveData(comm::TComm& /*Sender*/, const uint8_t* Buffer,
     const std::span<const uint8_t> block(ReceiveBuffer.data(), length);
     if (Chart1) Chart1->ShowBlock(block);
     const bool hex = !CharacterMode();
-    const QString label = hex ? QStringLiteral("Receive Data By COM-16")
-                              : QStringLiteral("Receive Data By COM-10");
+    const QString label =
+        hex ? QStringLiteral("Receive Data By COM-16") : QStringLiteral("Receive Data By COM-10");
     if (Edit3.text() != label) Edit3.setText(label);
     Edit5.ShowBlock(block, hex);
     ReceiveBuffer.fill(0);

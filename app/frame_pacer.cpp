@@ -4,8 +4,7 @@
 
 namespace quill::app {
 
-FramePacer::FramePacer(std::function<void()> draw, std::chrono::milliseconds frame,
-                       QObject* parent)
+FramePacer::FramePacer(std::function<void()> draw, std::chrono::milliseconds frame, QObject* parent)
     : QObject(parent), draw_(std::move(draw)), frame_(frame) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);

@@ -13,7 +13,8 @@ int DigitAt(const std::string& gbk, size_t i) {
     if (byte < 0x80) return calc::HexDigitValue(std::string_view(&gbk[i], 1));
     size_t start = 0;
     while (start < gbk.size()) {
-        const size_t width = static_cast<uint8_t>(gbk[start]) >= 0x81 && start + 1 < gbk.size() ? 2 : 1;
+        const size_t width =
+            static_cast<uint8_t>(gbk[start]) >= 0x81 && start + 1 < gbk.size() ? 2 : 1;
         if (i < start + width) {
             const auto* p = reinterpret_cast<const uint8_t*>(gbk.data()) + start;
             return calc::HexDigitValue(DecodeGbk({p, width}).toStdString());

@@ -34,8 +34,8 @@ std::string AccessHint(const std::string& path) {
     const mode_t groupReadWrite = S_IRGRP | S_IWGRP;
     if (info.st_gid != 0 && (info.st_mode & groupReadWrite) == groupReadWrite) {
         const std::string group = GroupName(info.st_gid);
-        return "no permission to open it. Members of group " + group + " may; to join: sudo usermod -aG " +
-               group + " $USER, then log in again.";
+        return "no permission to open it. Members of group " + group +
+               " may; to join: sudo usermod -aG " + group + " $USER, then log in again.";
     }
     return "no permission to open it, and no group but root's may; ask the administrator for "
            "access.";

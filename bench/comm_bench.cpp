@@ -61,7 +61,8 @@ double LatencyOverIntervalMs() {
         if (::write(pty.Master(), burst, sizeof burst) != 10) return -1;
         while (rx.blocks == before)
             if (rx.bell.WaitForPending(std::chrono::milliseconds(500))) rx.comm.DispatchPending();
-        over.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count() - 100);
+        over.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count() -
+                       100);
     }
     std::sort(over.begin(), over.end());
     return over[over.size() / 2];
@@ -93,11 +94,12 @@ void SlowWindow(Seconds duration) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const bool held = peak <= 10000 && rx.check.errors == 0;
-    std::printf("| 9a | A window thread too slow for the flood (1 ms per event) | peak queue **%zu** "
-                "(bound 10000), VmHWM %ld kB, %llu bytes, %llu sequence errors | bounded, nothing "
-                "lost | %s | comm_bench: the queue fills, the flood slows down |\n",
-                peak, StatusKb("VmHWM:"), static_cast<unsigned long long>(rx.check.bytes),
-                static_cast<unsigned long long>(rx.check.errors), Verdict(held));
+    std::printf(
+        "| 9a | A window thread too slow for the flood (1 ms per event) | peak queue **%zu** "
+        "(bound 10000), VmHWM %ld kB, %llu bytes, %llu sequence errors | bounded, nothing "
+        "lost | %s | comm_bench: the queue fills, the flood slows down |\n",
+        peak, StatusKb("VmHWM:"), static_cast<unsigned long long>(rx.check.bytes),
+        static_cast<unsigned long long>(rx.check.errors), Verdict(held));
 }
 
 // Alternating rounds, so that a change in the machine's load hits both.
@@ -114,12 +116,13 @@ void ReceiveRow() {
     }
     std::sort(ratios.begin(), ratios.end());
     const double ratio = ratios[ratios.size() / 2];
-    std::printf("| 1 | Receive engine: TComm with a counting handler / raw poll + read(2048) loop | "
-                "**%.0f%%** (rounds %.0f%% to %.0f%%; last %.0f / %.0f MB/s), %llu sequence errors | "
-                ">= 70%% | %s | comm_bench: a thread floods a pty with a 0..250 counter; "
-                "5 alternating 2 s rounds, median |\n",
-                100 * ratio, 100 * ratios.front(), 100 * ratios.back(), comm / 1e6, raw / 1e6,
-                static_cast<unsigned long long>(errors), Verdict(ratio >= 0.7 && errors == 0));
+    std::printf(
+        "| 1 | Receive engine: TComm with a counting handler / raw poll + read(2048) loop | "
+        "**%.0f%%** (rounds %.0f%% to %.0f%%; last %.0f / %.0f MB/s), %llu sequence errors | "
+        ">= 70%% | %s | comm_bench: a thread floods a pty with a 0..250 counter; "
+        "5 alternating 2 s rounds, median |\n",
+        100 * ratio, 100 * ratios.front(), 100 * ratios.back(), comm / 1e6, raw / 1e6,
+        static_cast<unsigned long long>(errors), Verdict(ratio >= 0.7 && errors == 0));
 }
 
 }  // namespace
@@ -131,15 +134,17 @@ int main(int argc, char** argv) {
     ReceiveRow();
     if (argc > 1 && std::string(argv[1]) == "receive") return 0;
     const double over = LatencyOverIntervalMs();
-    std::printf("| 4 | Latency from the last byte of a 10-byte burst to OnReceiveData, less the 100 ms "
-                "interval | **%+.2f ms** (median of 15) | <= 5 ms | %s | comm_bench: TComm on a pty, "
-                "default time-outs |\n",
-                over, Verdict(over <= 5));
+    std::printf(
+        "| 4 | Latency from the last byte of a 10-byte burst to OnReceiveData, less the 100 ms "
+        "interval | **%+.2f ms** (median of 15) | <= 5 ms | %s | comm_bench: TComm on a pty, "
+        "default time-outs |\n",
+        over, Verdict(over <= 5));
     const long idle = IdleWakeups(Seconds(10));
-    std::printf("| 6a | Idle wake-ups of TComm's threads, port open on a pty | **%ld** in 10 s | 0 | %s | "
-                "comm_bench: context switches of TComm's threads (every thread in /proc/self/task "
-                "but the measuring one) |\n",
-                idle, Verdict(idle == 0));
+    std::printf(
+        "| 6a | Idle wake-ups of TComm's threads, port open on a pty | **%ld** in 10 s | 0 | %s | "
+        "comm_bench: context switches of TComm's threads (every thread in /proc/self/task "
+        "but the measuring one) |\n",
+        idle, Verdict(idle == 0));
     SlowWindow(Seconds(3));
     return 0;
 }

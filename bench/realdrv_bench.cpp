@@ -41,9 +41,7 @@ struct Line {
 const Line kLines[] = {{"uart", "/dev/ttyS1", "emulated 16550 UART (8250 driver)", 64 * 1024},
                        {"ftdi", "/dev/ttyUSB0", "emulated FTDI adapter (ftdi_sio)", 1024 * 1024}};
 
-std::string Ask(const std::string& request) {
-    return HostLink::Get().Ask(request, 120s);
-}
+std::string Ask(const std::string& request) { return HostLink::Get().Ask(request, 120s); }
 long HostCount(const Line& line) {
     return HostLink::Get().Number(std::string("count ") + line.end);
 }

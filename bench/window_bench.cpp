@@ -49,8 +49,9 @@ void ReceiveAreaFrame(benchmark::State& state) {
     TForm2 form2;
     TForm1 form1(form2, nullptr);
     const std::vector<uint8_t> block = Block();
-    const QString text = state.range(0) ? quill::app::BytesToHex(block)
-                                        : QString::fromLatin1(reinterpret_cast<const char*>(block.data()), 2048);
+    const QString text =
+        state.range(0) ? quill::app::BytesToHex(block)
+                       : QString::fromLatin1(reinterpret_cast<const char*>(block.data()), 2048);
     for (auto _ : state) {
         form1.Edit5.clear();
         form1.Edit5.setText(text);

@@ -10,13 +10,13 @@ namespace quill::calc {
 // A text that does not convert: "'%s' is not a valid floating point value" or
 // "'%s' is not a valid integer value", with the offending text in place of %s.
 class EConvertError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
 // A value beyond the range of a double; the message is "Floating point overflow".
 class EOverflow : public std::runtime_error {
-  public:
+public:
     EOverflow() : std::runtime_error("Floating point overflow") {}
 };
 

@@ -13,8 +13,6 @@ inline constexpr const char* kNoticeZeroDivisor = "倒数不能是0吧！";
 inline constexpr const char* kNoticeZeroOperand = "你输入数据是0！";
 
 // Every notice above goes out under the error title.
-inline CalcOutcome ErrorNotice(const char* text) {
-    return CalcOutcome::Notice(text, kErrorTitle);
-}
+inline CalcOutcome ErrorNotice(const char* text) { return CalcOutcome::Notice(text, kErrorTitle); }
 
 }  // namespace quill::calc

@@ -11,9 +11,7 @@ namespace quill::calc {
 
 namespace {
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void ThrowNotFloat(std::string_view text) {
     std::string message;

@@ -19,7 +19,8 @@ void TComm::OpenPort() {
     OpenError error = OpenError::None;
     std::unique_ptr<PortDevice> port = FOpener->Open(FCommName, error);
     if (!port) {
-        if (error == OpenError::NotATerminal) throw ECommsError("File handle is not a comm handle ");
+        if (error == OpenError::NotATerminal)
+            throw ECommsError("File handle is not a comm handle ");
         throw ECommsError("Error opening serial port");
     }
     if (!SetupCommBuffers(*port)) throw ECommsError("Cannot setup comm buffer");

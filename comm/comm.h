@@ -3,11 +3,10 @@
 // How it works: OpenPort opens the device, applies the line settings and
 // time-outs (failing when the driver reads back another rate or stop bits,
 // or a UART's divisor runs the rate more than 3% off), makes a stop event
-// (a pipe) and starts two threads. The receiving thread (TReadThread) reads blocks and watches the line; the
-// sending thread (TWriteThread) writes the requests that WritePortData
-// queues for it, in order. Neither calls into the component: they post
-// notifications to the notification window, a queue bounded at 10,000
-// entries (a full queue makes the threads wait, so nothing is lost) that
+// (a pipe) and starts two threads. The receiving thread (TReadThread) reads blocks and watches the
+// line; the sending thread (TWriteThread) writes the requests that WritePortData queues for it, in
+// order. Neither calls into the component: they post notifications to the notification window, a
+// queue bounded at 10,000 entries (a full queue makes the threads wait, so nothing is lost) that
 // the window thread empties with DispatchPending, raising one event per
 // entry, in posting order. A block changes owner exactly once: the thread that
 // fills it moves it into a queue, and the side that takes it frees it, also
@@ -33,7 +32,8 @@
 namespace quill::comm {
 
 class TComm;
-using TReceiveDataEvent = std::function<void(TComm& Sender, const uint8_t* Buffer, uint16_t BufferLength)>;
+using TReceiveDataEvent =
+    std::function<void(TComm& Sender, const uint8_t* Buffer, uint16_t BufferLength)>;
 using TNotifyEvent = std::function<void(TComm& Sender)>;
 using TReceiveErrorEvent = std::function<void(TComm& Sender, uint32_t EventMask)>;
 using TModemStateChangeEvent = std::function<void(TComm& Sender, uint32_t ModemEvent)>;
@@ -69,8 +69,8 @@ public:
     const std::string& CommName() const { return FCommName; }
     void SetCommName(std::string v) { FCommName = std::move(v); }
 
-#define QUILL_LINE_PROPERTY(Type, Name)                          \
-    Type Name() const { return FLine.Name; }                     \
+#define QUILL_LINE_PROPERTY(Type, Name)      \
+    Type Name() const { return FLine.Name; } \
     void Set##Name(Type v) { WriteLine(&LineConfig::Name, v); }
     QUILL_LINE_PROPERTY(uint32_t, BaudRate)
     QUILL_LINE_PROPERTY(bool, ParityCheck)
@@ -97,8 +97,8 @@ public:
     TParity Parity() const { return FLine.Parity; }
     void SetParity(TParity v) { FLine.Parity = v; }
 
-#define QUILL_TIMEOUT_PROPERTY(Name)                                  \
-    uint32_t Name() const { return FTimeouts.Name; }                  \
+#define QUILL_TIMEOUT_PROPERTY(Name)                 \
+    uint32_t Name() const { return FTimeouts.Name; } \
     void Set##Name(uint32_t v) { WriteTimeout(&CommTimeouts::Name, v); }
     QUILL_TIMEOUT_PROPERTY(ReadIntervalTimeout)
     QUILL_TIMEOUT_PROPERTY(ReadTotalTimeoutMultiplier)

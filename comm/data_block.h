@@ -15,8 +15,7 @@ class DataBlock {
 public:
     DataBlock() = default;
     // Throws std::bad_alloc when the memory is not there.
-    explicit DataBlock(size_t size)
-        : bytes_(std::make_unique<uint8_t[]>(size + 1)), size_(size) {}
+    explicit DataBlock(size_t size) : bytes_(std::make_unique<uint8_t[]>(size + 1)), size_(size) {}
 
     static DataBlock CopyOf(const uint8_t* data, size_t size) {
         DataBlock block(size);

@@ -49,8 +49,8 @@ TermiosBits TermiosFromConfig(const LineConfig& config, bool driverCountsBreaks)
     // (and as Linux sets a serial port up before we overwrite its flags).
     // Exact rate for any value; no IBSHIFT bits and ispeed 0 make input
     // follow output.
-    bits.cflag = BOTHER | CLOCAL | CREAD | HUPCL | ByteSizeBits(config.ByteSize) |
-                 ParityBits(config.Parity);
+    bits.cflag =
+        BOTHER | CLOCAL | CREAD | HUPCL | ByteSizeBits(config.ByteSize) | ParityBits(config.Parity);
     bits.ospeed = config.BaudRate;
     bits.ispeed = 0;
     // An 8250 sends 1.5 stop bits for CSTOPB with 5 data bits.

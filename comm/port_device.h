@@ -53,10 +53,10 @@ struct ModemLines {
 // How the receiving thread must treat the raw input, derived from the line
 // settings by the device whenever they are applied.
 struct InputMode {
-    bool parmrk = false;           // input carries PARMRK marks to decode
-    bool replaceOnError = false;   // replace a marked byte by replacedChar
+    bool parmrk = false;          // input carries PARMRK marks to decode
+    bool replaceOnError = false;  // replace a marked byte by replacedChar
     uint8_t replacedChar = 0;
-    bool ignoreNull = false;       // drop NUL bytes
+    bool ignoreNull = false;  // drop NUL bytes
 };
 
 class PortDevice {

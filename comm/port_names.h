@@ -50,7 +50,8 @@ std::string PortsDirectoryFrom(const char* quillmontPorts, const char* xdgConfig
 
 // Reads the ports directory and the tty class directory. Missing or unreadable
 // parts give an empty part of the tree, never an error.
-PortTree ScanPortTree(const std::string& portsDir, const std::string& sysClassTty = "/sys/class/tty",
+PortTree ScanPortTree(const std::string& portsDir,
+                      const std::string& sysClassTty = "/sys/class/tty",
                       const std::string& devDir = "/dev");
 
 // The same against this machine, as things are right now.

@@ -147,9 +147,9 @@ Step TReadThread::PullInput() {
         if (r.status != IoStatus::Ok) return EndRead(r.status);
         // End of input: the device has gone away.
         if (r.count == 0) return EndRead(IoStatus::Hangup);
-        const size_t n = decoder_.Decode(std::span(raw_.data(), r.count),
-                                         portHandle_.GetInputMode(),
-                                         buffer_.data() + read_->Filled());
+        const size_t n =
+            decoder_.Decode(std::span(raw_.data(), r.count), portHandle_.GetInputMode(),
+                            buffer_.data() + read_->Filled());
         read_->Received(n, Clock::now());
     }
     return Step::Next;
@@ -175,8 +175,8 @@ Step TReadThread::ForwardBlock(size_t count) {
     } catch (const std::bad_alloc&) {
         return Step::Hangup;
     }
-    return Notify(Notification{NOTIFY_RECEIVED_DATA, static_cast<uint32_t>(count), 0,
-                               std::move(block)});
+    return Notify(
+        Notification{NOTIFY_RECEIVED_DATA, static_cast<uint32_t>(count), 0, std::move(block)});
 }
 
 }  // namespace quill::comm

@@ -71,7 +71,8 @@ Step TWriteThread::WriteBlock(const DataBlock& request) {
 // when the total time-out passes first.
 Step TWriteThread::WriteOnce(const uint8_t* data, size_t count, size_t& written) {
     std::optional<Clock::time_point> deadline;
-    if (const auto total = WriteTotal(portHandle_.Timeouts(), count)) deadline = Clock::now() + *total;
+    if (const auto total = WriteTotal(portHandle_.Timeouts(), count))
+        deadline = Clock::now() + *total;
     written = 0;
     while (written < count) {
         const IoResult r = portHandle_.Write(std::span(data + written, count - written));

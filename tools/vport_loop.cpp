@@ -28,8 +28,14 @@ class Device {
 public:
     Device(const Pty& pty, CloseWatch& closes, Mode mode, bool quiet, std::FILE* out,
            std::FILE* err)
-        : pty_(pty), master_(pty.master.get()), closes_(closes), mode_(mode), source_(mode),
-          quiet_(quiet), out_(out), err_(err) {}
+        : pty_(pty),
+          master_(pty.master.get()),
+          closes_(closes),
+          mode_(mode),
+          source_(mode),
+          quiet_(quiet),
+          out_(out),
+          err_(err) {}
 
     bool Run(int stopFd) {
         const auto interval = source_.Interval();

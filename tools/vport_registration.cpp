@@ -13,7 +13,7 @@ namespace quill::vport {
 namespace {
 
 bool LeadsNowhere(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
     return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }

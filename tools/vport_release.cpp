@@ -9,8 +9,7 @@
 
 namespace quill::vport {
 
-CloseWatch::CloseWatch(const std::string& device)
-    : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+CloseWatch::CloseWatch(const std::string& device) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     if (!fd_ || ::inotify_add_watch(fd_.get(), device.c_str(), IN_CLOSE) < 0) {
         throw std::system_error(errno, std::generic_category(), "cannot watch " + device);
     }

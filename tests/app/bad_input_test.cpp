@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class BadInput : public SerialFixture {
-  protected:
+protected:
     // Everything the device end gets until `size` bytes have come, pumping the
     // window's events meanwhile so its threads are never held up.
     std::string ReceiveAll(size_t size) {

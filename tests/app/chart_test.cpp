@@ -32,9 +32,8 @@ TEST(BottomAxisFor, SpansThePointsWithWholeNumberTicks) {
         size_t points;
         BottomAxisScale scale;
     } cases[] = {
-        {0, {1, 1}},      {1, {1, 1}},       {2, {1, 1}},         {6, {5, 1}},
-        {7, {6, 2}},      {12, {11, 2}},     {13, {12, 5}},       {1024, {1023, 200}},
-        {2048, {2047, 500}},
+        {0, {1, 1}},   {1, {1, 1}},   {2, {1, 1}},         {6, {5, 1}},         {7, {6, 2}},
+        {12, {11, 2}}, {13, {12, 5}}, {1024, {1023, 200}}, {2048, {2047, 500}},
     };
     for (const Case& c : cases) EXPECT_EQ(BottomAxisFor(c.points), c.scale) << c.points;
 }

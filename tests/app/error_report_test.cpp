@@ -1,9 +1,9 @@
+#include "app/error_report.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
 #include <stdexcept>
-
-#include "app/error_report.h"
 
 namespace quill::app {
 namespace {

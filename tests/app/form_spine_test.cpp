@@ -17,7 +17,7 @@ TEST_F(FormSpine, StartsWithTheListsFilledAndSelected) {
         int index;
         const char* text;
     } lists[] = {
-        {form1->ComboBox1, 48, 0, "COM1"},      {form1->ComboBox2, 33, 16, "9600"},
+        {form1->ComboBox1, 48, 0, "COM1"},     {form1->ComboBox2, 33, 16, "9600"},
         {form1->ComboBox3, 6, 4, "数据位8位"}, {form1->ComboBox4, 5, 0, "无校验None"},
         {form1->ComboBox5, 3, 0, "停止位1"},
     };
@@ -87,12 +87,25 @@ TEST_F(FormSpine, NoticesReplaceEachOtherAndOkHidesTheWindow) {
 // Label1 of the message window cuts what is wider than its 220 pixels.
 TEST_F(FormSpine, EveryNoticeTextFitsTheMessageWindow) {
     const char* texts[] = {
-        calc::kNoticeFirstMissing, calc::kNoticeSecondMissing, calc::kNoticeBadFormat,
-        calc::kNoticeZeroDivisor,  calc::kNoticeZeroOperand,   "你忘记输入要转换的数了！",
-        "大于2147483647将导致错误的结果！", "你还没选择串口！", "你还没选择波特率！",
-        "你还没选择数据位！", "你还没选择校验方式！", "该串口不支持4位数据！",
-        "该串口不支持9位数据！", "串口已经成功打开！", "串口已经成功关闭！",
-        "串口还没打开，无法关闭！", "串口还没打开！", "串口已经断开！", "感谢您使用Quillmont！",
+        calc::kNoticeFirstMissing,
+        calc::kNoticeSecondMissing,
+        calc::kNoticeBadFormat,
+        calc::kNoticeZeroDivisor,
+        calc::kNoticeZeroOperand,
+        "你忘记输入要转换的数了！",
+        "大于2147483647将导致错误的结果！",
+        "你还没选择串口！",
+        "你还没选择波特率！",
+        "你还没选择数据位！",
+        "你还没选择校验方式！",
+        "该串口不支持4位数据！",
+        "该串口不支持9位数据！",
+        "串口已经成功打开！",
+        "串口已经成功关闭！",
+        "串口还没打开，无法关闭！",
+        "串口还没打开！",
+        "串口已经断开！",
+        "感谢您使用Quillmont！",
     };
     const QFontMetrics metrics(form2->Label1.font());
     for (const char* text : texts)

@@ -83,9 +83,9 @@ std::optional<std::string> TooltipAsNobody(const std::string& portsDir,
 struct HintCase {
     const char* label;
     mode_t mode;
-    bool dialoutGroup;      // the device's group: dialout, else root
-    bool childInDialout;    // nobody is a member of dialout
-    const char* hint;       // after "COM1 → device"; "" for none
+    bool dialoutGroup;    // the device's group: dialout, else root
+    bool childInDialout;  // nobody is a member of dialout
+    const char* hint;     // after "COM1 → device"; "" for none
     friend void PrintTo(const HintCase& c, std::ostream* os) { *os << c.label; }
 };
 

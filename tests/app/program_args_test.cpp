@@ -51,7 +51,8 @@ Finished RunProgram(const std::string& program, const std::vector<std::string>& 
     while (open > 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || ::poll(fds.data(), fds.size(), static_cast<int>(left.count())) <= 0)
+        if (left.count() <= 0 ||
+            ::poll(fds.data(), fds.size(), static_cast<int>(left.count())) <= 0)
             break;
         for (size_t i = 0; i < fds.size(); ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
@@ -122,14 +123,26 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{"HelpAll", {"--help-all"}, 0, "Usage: ", true, "-platform <value>"},
         ArgsCase{"Version", {"--version"}, 0, kVersion.c_str(), true, QUILLMONT_VERSION},
         ArgsCase{"ShortVersion", {"-v"}, 0, kVersion.c_str(), true, QUILLMONT_VERSION},
-        ArgsCase{"QtOptionPassesThrough", {"-style", "fusion", "--version"}, 0, kVersion.c_str(),
-                 true, QUILLMONT_VERSION},
+        ArgsCase{"QtOptionPassesThrough",
+                 {"-style", "fusion", "--version"},
+                 0,
+                 kVersion.c_str(),
+                 true,
+                 QUILLMONT_VERSION},
         ArgsCase{"UnknownOption", {"--bogus"}, 2, "{}: Unknown option 'bogus'.", false, "Usage: "},
         ArgsCase{"UnknownShortOption", {"-x"}, 2, "{}: Unknown option 'x'.", false, "Usage: "},
         ArgsCase{"StrayArgument", {"COM1"}, 2, "{}: Unexpected argument 'COM1'.", false, "Usage: "},
-        ArgsCase{"BadOptionBeatsHelp", {"--help", "--bogus"}, 2, "{}: Unknown option 'bogus'.",
-                 false, "Usage: "},
-        ArgsCase{"QtOptionWithoutValue", {"-style"}, 2, "{}: Missing value after '-style'.", false,
+        ArgsCase{"BadOptionBeatsHelp",
+                 {"--help", "--bogus"},
+                 2,
+                 "{}: Unknown option 'bogus'.",
+                 false,
+                 "Usage: "},
+        ArgsCase{"QtOptionWithoutValue",
+                 {"-style"},
+                 2,
+                 "{}: Missing value after '-style'.",
+                 false,
                  "Usage: "}),
     [](const auto& p) { return std::string(p.param.label); });
 

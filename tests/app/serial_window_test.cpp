@@ -99,7 +99,7 @@ TEST_F(SerialWindow, ListChangeWhileClosedWaitsForOpenCom) {
     };
     struct Case {
         TComboBox& list;
-        const char* item;  // the item picked; nullptr: the user types instead
+        const char* item;               // the item picked; nullptr: the user types instead
         std::function<bool()> applied;  // what Open COM then sets; empty: nothing
         bool opens;
         const char* notice;
@@ -117,8 +117,8 @@ TEST_F(SerialWindow, ListChangeWhileClosedWaitsForOpenCom) {
         {form1->ComboBox4, "偶校验Even",
          [&] { return comm.ParityCheck() && comm.Parity() == comm::TParity::Even; }, true,
          "串口已经成功打开！", ""},
-        {form1->ComboBox5, "停止位2", [&] { return comm.StopBits() == comm::TStopBits::_2; },
-         true, "串口已经成功打开！", ""},
+        {form1->ComboBox5, "停止位2", [&] { return comm.StopBits() == comm::TStopBits::_2; }, true,
+         "串口已经成功打开！", ""},
         {form1->ComboBox2, nullptr, {}, false, "你还没选择波特率！", ""},
         {form1->ComboBox1, "COM48", [&] { return comm.CommName() == "COM48"; }, false, "",
          "Error opening serial port."},
@@ -209,8 +209,8 @@ TEST_F(SerialWindow, SendsCharactersOrHexPairs) {
         form1->Button6.setText(c.hex ? QStringLiteral("COM-16") : QStringLiteral("COM-10"));
         form1->Edit4.setText(QString::fromUtf8(c.text));
         Click(form1->Button12);
-        EXPECT_EQ(form1->Edit3.text(),
-                  c.hex ? QStringLiteral("Send Data By COM-16") : QStringLiteral("Send Data By COM-10"));
+        EXPECT_EQ(form1->Edit3.text(), c.hex ? QStringLiteral("Send Data By COM-16")
+                                             : QStringLiteral("Send Data By COM-10"));
         EXPECT_EQ(errors.join(u'|'), QString::fromUtf8(c.error));
         // A marker sent after the case shows exactly what the case sent.
         form1->Button6.setText(QStringLiteral("COM-10"));

@@ -94,9 +94,7 @@ TEST(FramePacer, DrawsALoneRequestAtOnceAndTheRestOncePerFrame) {
         int drawnAtOnce;
         bool waiting;
     } cases[] = {
-        {1, 1, false},
-        {2, 1, true},
-        {50, 1, true},  // however many come within the frame
+        {1, 1, false}, {2, 1, true}, {50, 1, true},  // however many come within the frame
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.requests);
@@ -139,8 +137,8 @@ TEST(TReceiveArea, ReadingDrawsTheLatestWaitingBlockFirst) {
         SCOPED_TRACE(c.text);
         TReceiveArea area(nullptr, std::chrono::hours(1));
         for (const Block& b : c.blocks)
-            area.ShowBlock(std::span(reinterpret_cast<const uint8_t*>(b.bytes.data()), b.bytes.size()),
-                           b.hex);
+            area.ShowBlock(
+                std::span(reinterpret_cast<const uint8_t*>(b.bytes.data()), b.bytes.size()), b.hex);
         EXPECT_EQ(area.text(), QString::fromUtf8(c.text));
         EXPECT_EQ(static_cast<QLineEdit&>(area).text(), QString::fromUtf8(c.text));
     }

@@ -28,7 +28,9 @@ TEST(Gbk, ChineseIsTwoBytesAndBadBytesAreVisible) {
         EXPECT_EQ(DecodeGbk(Bytes(c.gbk)), QString::fromUtf8(c.text));
     }
     EXPECT_EQ(EncodeGbk(QStringLiteral("a😀b")), "a?b");
-    EXPECT_EQ(DecodeGbk(Bytes("A\xFF" "B\xD6")), QStringLiteral("A\uFFFDB\uFFFD"));
+    EXPECT_EQ(DecodeGbk(Bytes("A\xFF"
+                              "B\xD6")),
+              QStringLiteral("A\uFFFDB\uFFFD"));
 }
 
 TEST(HexText, PairsConvertWholeOrNotAtAll) {
@@ -61,13 +63,15 @@ TEST(PortSettings, IndexesMapByTheirTables) {
     EXPECT_EQ(PortList().At(47), "COM48");
     EXPECT_FALSE(PortList().At(-1));
     EXPECT_FALSE(PortList().At(48));
-    const std::pair<int, uint32_t> rates[] = {{0, 75}, {2, 134}, {14, 5700}, {17, 11400},
+    const std::pair<int, uint32_t> rates[] = {{0, 75},     {2, 134},    {14, 5700},   {17, 11400},
                                               {19, 16550}, {21, 22800}, {32, 1024000}};
     for (auto [index, rate] : rates) EXPECT_EQ(BaudRateList().At(index), rate);
     EXPECT_FALSE(BaudRateList().At(33));
-    const std::pair<int, comm::TParity> parities[] = {
-        {0, comm::TParity::None}, {1, comm::TParity::Even}, {2, comm::TParity::Odd},
-        {3, comm::TParity::Mark}, {4, comm::TParity::Space}};
+    const std::pair<int, comm::TParity> parities[] = {{0, comm::TParity::None},
+                                                      {1, comm::TParity::Even},
+                                                      {2, comm::TParity::Odd},
+                                                      {3, comm::TParity::Mark},
+                                                      {4, comm::TParity::Space}};
     for (auto [index, parity] : parities) {
         EXPECT_EQ(ParityList().At(index)->parity, parity);
         EXPECT_EQ(ParityList().At(index)->check, index != 0);

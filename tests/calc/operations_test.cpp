@@ -201,15 +201,15 @@ TEST(CalculatePower, OperandChecksComeInOrder) {
         std::string text1, text2, ending;
     };
     const std::vector<Case> cases = {
-        {"", "0", "notice " + kFirst},        // emptiness before the "0" test
-        {"", "-1", "notice " + kFirst},       // and before format
-        {"0", "", "notice " + kSecond},       // both emptiness tests first
+        {"", "0", "notice " + kFirst},   // emptiness before the "0" test
+        {"", "-1", "notice " + kFirst},  // and before format
+        {"0", "", "notice " + kSecond},  // both emptiness tests first
         {"abc", "", "notice " + kSecond},
-        {"abc", "0", "notice " + kZero},      // both "0" tests before any format test
+        {"abc", "0", "notice " + kZero},  // both "0" tests before any format test
         {"0", "1.5", "notice " + kZero},
-        {"1-2", "0", "notice " + kZero},      // and before conversion
+        {"1-2", "0", "notice " + kZero},  // and before conversion
         {huge, "0", "notice " + kZero},
-        {"1-2", "-1", "notice " + kFormat},   // both format tests before any conversion
+        {"1-2", "-1", "notice " + kFormat},  // both format tests before any conversion
         {huge, "1.0", "notice " + kFormat},
         {"abc", "2147483648", "notice " + kFormat},
         {"1-2", "2147483648", "EConvertError '1-2' is not a valid floating point value"},
@@ -252,8 +252,14 @@ TEST(CalculatePower, BasesWithAFixedPointGiveTheirValue) {
         const char* text;
     };
     const Case cases[] = {
-        {"0.5", 0.0, "0"},  {"-0.5", -0.0, "0"}, {"1", 1.0, "1"},   {"-1", -1.0, "-1"},
-        {"0.0", 0.0, "0"},  {"-0", -0.0, "0"},   {"0.9", 2.5e-323, "2.47032822920623E-323"}, {"-0.9", -2.5e-323, "-2.47032822920623E-323"},
+        {"0.5", 0.0, "0"},
+        {"-0.5", -0.0, "0"},
+        {"1", 1.0, "1"},
+        {"-1", -1.0, "-1"},
+        {"0.0", 0.0, "0"},
+        {"-0", -0.0, "0"},
+        {"0.9", 2.5e-323, "2.47032822920623E-323"},
+        {"-0.9", -2.5e-323, "-2.47032822920623E-323"},
         {"0.1", 0.0, "0"},
     };
     for (const Case& c : cases) {

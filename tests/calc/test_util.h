@@ -18,16 +18,10 @@ inline const std::string kFormat = "你输入数据格式不对！";
 inline const std::string kZeroDiv = "倒数不能是0吧！";
 inline const std::string kZero = "你输入数据是0！";
 
-inline CalcOutcome R(std::string text) {
-    return CalcOutcome::Result(std::move(text));
-}
-inline CalcOutcome N(std::string text) {
-    return CalcOutcome::Notice(std::move(text), kTitle);
-}
+inline CalcOutcome R(std::string text) { return CalcOutcome::Result(std::move(text)); }
+inline CalcOutcome N(std::string text) { return CalcOutcome::Notice(std::move(text), kTitle); }
 
-inline std::uint64_t Bits(double d) {
-    return std::bit_cast<std::uint64_t>(d);
-}
+inline std::uint64_t Bits(double d) { return std::bit_cast<std::uint64_t>(d); }
 
 // How an operation ends, as one text to compare: its result, its notice or
 // the error it raises.
@@ -43,8 +37,6 @@ inline std::string Ending(const std::function<CalcOutcome()>& run) {
 }
 
 // "1" followed by n zeros.
-inline std::string OneAndZeros(std::size_t n) {
-    return "1" + std::string(n, '0');
-}
+inline std::string OneAndZeros(std::size_t n) { return "1" + std::string(n, '0'); }
 
 }  // namespace quill::calc::test

@@ -22,7 +22,8 @@ TEST(Break, ShowsAsTheBreakErrorOnly) {
     const std::vector<Case> cases = {
         {"plain line", nullptr},
         {"parity checked", [](TComm& c) { c.SetParityCheck(true); }},
-        {"bad bytes replaced", [](TComm& c) {
+        {"bad bytes replaced",
+         [](TComm& c) {
              c.SetParityCheck(true);
              c.SetReplaceWhenParityError(true);
              c.SetReplacedChar('?');

@@ -33,25 +33,51 @@ TEST(FakeLineEvents, ErrorsAndModemChangesAreReportedErrorFirst) {
         Events expected;
     };
     const std::vector<Case> cases = {
-        {"parity error and carrier", {.parity = 1, .dcd = 1}, {}, true,
+        {"parity error and carrier",
+         {.parity = 1, .dcd = 1},
+         {},
+         true,
          {{EventKind::LineError, CE_RXPARITY}, {EventKind::ModemChange, MODEM_EVENT_CARRIER}}},
-        {"overrun and break", {0, 2, 0, 0, 1}, {}, true,
+        {"overrun and break",
+         {0, 2, 0, 0, 1},
+         {},
+         true,
          {{EventKind::LineError, CE_OVERRUN | CE_BREAK}}},
         {"ring", {.rng = 1}, {}, true, {{EventKind::ModemChange, MODEM_EVENT_RING}}},
-        {"ring with carrier", {.rng = 1, .dcd = 1}, {}, true,
+        {"ring with carrier",
+         {.rng = 1, .dcd = 1},
+         {},
+         true,
          {{EventKind::ModemChange, MODEM_EVENT_RING | MODEM_EVENT_CARRIER}}},
-        {"lines only: carrier", {}, ModemLines{true, false}, false,
+        {"lines only: carrier",
+         {},
+         ModemLines{true, false},
+         false,
          {{EventKind::ModemChange, MODEM_EVENT_CARRIER}}},
-        {"lines only: ring", {}, ModemLines{false, true}, false,
+        {"lines only: ring",
+         {},
+         ModemLines{false, true},
+         false,
          {{EventKind::ModemChange, MODEM_EVENT_RING}}},
-        {"lines only: ring with carrier", {}, ModemLines{true, true}, false,
+        {"lines only: ring with carrier",
+         {},
+         ModemLines{true, true},
+         false,
          {{EventKind::ModemChange, MODEM_EVENT_RING | MODEM_EVENT_CARRIER}}},
-        {"counters that stay still: carrier", {}, ModemLines{true, false}, true,
+        {"counters that stay still: carrier",
+         {},
+         ModemLines{true, false},
+         true,
          {{EventKind::ModemChange, MODEM_EVENT_CARRIER}}},
-        {"counters that stay still: ring", {}, ModemLines{false, true}, true,
+        {"counters that stay still: ring",
+         {},
+         ModemLines{false, true},
+         true,
          {{EventKind::ModemChange, MODEM_EVENT_RING}}},
-        {"counters that stay still: parity error, then carrier", {.parity = 1},
-         ModemLines{true, false}, true,
+        {"counters that stay still: parity error, then carrier",
+         {.parity = 1},
+         ModemLines{true, false},
+         true,
          {{EventKind::LineError, CE_RXPARITY}, {EventKind::ModemChange, MODEM_EVENT_CARRIER}}},
     };
     for (const auto& c : cases) {
@@ -61,7 +87,8 @@ TEST(FakeLineEvents, ErrorsAndModemChangesAreReportedErrorFirst) {
         f.OpenAndWaitForReader();
         f.device->SetCounters(c.counters);
         if (c.lines) f.device->SetModem(*c.lines);
-        ASSERT_TRUE(PumpUntil(f.comm, [&] { return f.log.LineEvents().size() == c.expected.size(); }));
+        ASSERT_TRUE(
+            PumpUntil(f.comm, [&] { return f.log.LineEvents().size() == c.expected.size(); }));
         EXPECT_EQ(f.log.LineEvents(), c.expected);
         // A line error is no failure: reception goes on.
         ASSERT_TRUE(f.PeerSend({0x43}));
@@ -171,7 +198,9 @@ TEST(FakeLineTest, AThrowingHandlerLeavesTheRestQueuedAndWakesAgain) {
     f.OpenAndWaitForReader();
     std::atomic<int> wakes{0};
     f.comm.SetNotifyWaker([&wakes] { ++wakes; });
-    f.comm.OnReceiveData = [](TComm&, const uint8_t*, uint16_t) { throw std::runtime_error("handler"); };
+    f.comm.OnReceiveData = [](TComm&, const uint8_t*, uint16_t) {
+        throw std::runtime_error("handler");
+    };
     ASSERT_TRUE(f.PeerSend(Pattern(10)));
     f.device->ClosePeer();
     // Both threads end on the removal; then everything they post is queued.

@@ -26,14 +26,18 @@ TEST(LineCheck, ALineTheDriverCannotMakeFailsTheOpen) {
     const std::vector<Case> cases = {
         {"a rate it makes", [](TComm& c) { c.SetBaudRate(115200); }, true},
         {"a rate it replaces", [](TComm& c) { c.SetBaudRate(256000); }, false},
-        {"1.5 stop bits with 5 data bits", [](TComm& c) {
+        {"1.5 stop bits with 5 data bits",
+         [](TComm& c) {
              c.SetByteSize(TByteSize::_5);
              c.SetStopBits(TStopBits::_1_5);
-         }, true},
-        {"1.5 stop bits with 6 data bits", [](TComm& c) {
+         },
+         true},
+        {"1.5 stop bits with 6 data bits",
+         [](TComm& c) {
              c.SetByteSize(TByteSize::_6);
              c.SetStopBits(TStopBits::_1_5);
-         }, false},
+         },
+         false},
         {"1.5 stop bits with 8 data bits", [](TComm& c) { c.SetStopBits(TStopBits::_1_5); }, false},
         {"2 stop bits", [](TComm& c) { c.SetStopBits(TStopBits::_2); }, true},
     };

@@ -38,7 +38,9 @@ struct OpenFailureCase {
 TEST(CommOpenTest, FailedOpensSayWhyAndLeaveNothingHeld) {
     const std::vector<OpenFailureCase> cases = {
         {"no such device",
-         [](const PtyLine&, const TempDir& dir, TComm&) { return (dir.path() / "ttyNone").string(); },
+         [](const PtyLine&, const TempDir& dir, TComm&) {
+             return (dir.path() / "ttyNone").string();
+         },
          "Error opening serial port"},
         {"a plain file",
          [](const PtyLine&, const TempDir& dir, TComm&) {

@@ -67,13 +67,16 @@ TEST_F(OpenFakeTest, ALineWriteReappliesEverySettingUnlessTheValueIsUnchanged) {
         std::function<void(LineConfig&)> expect;
     };
     const std::vector<Case> cases = {
-        {"BaudRate", [](TComm& c) { c.SetBaudRate(115200); }, [](LineConfig& l) { l.BaudRate = 115200; }},
-        {"ByteSize", [](TComm& c) { c.SetByteSize(TByteSize::_5); }, [](LineConfig& l) { l.ByteSize = TByteSize::_5; }},
+        {"BaudRate", [](TComm& c) { c.SetBaudRate(115200); },
+         [](LineConfig& l) { l.BaudRate = 115200; }},
+        {"ByteSize", [](TComm& c) { c.SetByteSize(TByteSize::_5); },
+         [](LineConfig& l) { l.ByteSize = TByteSize::_5; }},
         {"RtsControl", [](TComm& c) { c.SetRtsControl(TRtsControl::RtsTransmissionAvailable); },
          [](LineConfig& l) { l.RtsControl = TRtsControl::RtsTransmissionAvailable; }},
         {"Outx_XonXoffFlow", [](TComm& c) { c.SetOutx_XonXoffFlow(true); },
          [](LineConfig& l) { l.Outx_XonXoffFlow = true; }},
-        {"XoffChar", [](TComm& c) { c.SetXoffChar(0x7F); }, [](LineConfig& l) { l.XoffChar = 0x7F; }},
+        {"XoffChar", [](TComm& c) { c.SetXoffChar(0x7F); },
+         [](LineConfig& l) { l.XoffChar = 0x7F; }},
     };
     LineConfig expected;
     ASSERT_EQ(device->Applied().back(), expected);  // OpenPort applied the defaults

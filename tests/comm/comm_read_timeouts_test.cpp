@@ -136,7 +136,8 @@ void Perform(TimedPty& pty, const Step& step, std::vector<std::string>& expected
             break;
         case Do::Expect:
             expected.push_back(step.bytes);
-            ASSERT_TRUE(PumpUntil(pty.bell, [&] { return pty.Blocks().size() >= expected.size(); }));
+            ASSERT_TRUE(
+                PumpUntil(pty.bell, [&] { return pty.Blocks().size() >= expected.size(); }));
             EXPECT_EQ(pty.Blocks().back(), step.bytes);
             break;
         case Do::Set:
@@ -157,23 +158,30 @@ void Perform(TimedPty& pty, const Step& step, std::vector<std::string>& expected
 
 TEST(CommReadTimeoutsTest, TheReadTimeoutsShapeTheBlocks) {
     const std::vector<ReadCase> cases = {
-        {"the interval ends a block at a gap", Read(100, 0, 0),
+        {"the interval ends a block at a gap",
+         Read(100, 0, 0),
          {Send("abc"), Expect("abc"), Send("de"), Expect("de")}},
-        {"bytes within the interval stay one block", Read(1500, 0, 0),
+        {"bytes within the interval stay one block",
+         Read(1500, 0, 0),
          {Send("ab"), Send("cd"), Expect("abcd")}},
-        {"the total ends a read with what it holds, then one with nothing", Read(0, 0, 2000),
+        {"the total ends a read with what it holds, then one with nothing",
+         Read(0, 0, 2000),
          {Send("ab"), Expect("ab"), kEnd}},
         {"MAXDWORD, 0, 0 returns at once with nothing", Read(MAXDWORD, 0, 0), {kEnd}},
-        {"MAXDWORD, 0, 0 returns at once with what is there", Read(100, 0, 0),
+        {"MAXDWORD, 0, 0 returns at once with what is there",
+         Read(100, 0, 0),
          {kHold, Send("abc"), Expect("abc"), Set(MAXDWORD, 0, 0), SendHeld("de"), kRelease,
           Expect("de"), kEnd}},
         // A constant the test would never outwait: only the byte can end it.
-        {"MAXDWORD, MAXDWORD, c returns with the first byte", Read(MAXDWORD, MAXDWORD, 600000),
+        {"MAXDWORD, MAXDWORD, c returns with the first byte",
+         Read(MAXDWORD, MAXDWORD, 600000),
          {Send("abc"), Expect("abc"), Send("d"), Expect("d")}},
         {"MAXDWORD, MAXDWORD, c without a byte ends empty after c",
-         Read(MAXDWORD, MAXDWORD, 300), {kEnd}},
+         Read(MAXDWORD, MAXDWORD, 300),
+         {kEnd}},
         // The read under way keeps its time-outs; the next one takes them.
-        {"a time-out written while open takes effect", Read(100, 0, 0),
+        {"a time-out written while open takes effect",
+         Read(100, 0, 0),
          {Send("ab"), Expect("ab"), Set(100, 0, 300), Send("cd"), Expect("cd"), kEnd}},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,5 @@
 // Receiving on a real pty: blocks, their bounds and their delivery.
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <unistd.h>
 

@@ -2,7 +2,6 @@
 // what it notifies once its queue drains, and what it does with a request
 // it takes just as the stop event is set.
 #include <gtest/gtest.h>
-
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/comm/testing_faults.h"
 #include "tests/comm/testing_fake_line.h"
+#include "tests/comm/testing_faults.h"
 
 namespace quill::comm {
 namespace {

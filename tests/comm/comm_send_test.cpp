@@ -30,7 +30,6 @@ TEST(CommSendTest, TheLargestRequestIsWrittenCompletely) {
     EXPECT_EQ(pty.line.Receive(bytes.size()), bytes);
 }
 
-
 class XoffTest : public ::testing::Test {
 protected:
     // Stops the line and makes sure the slave has seen it: input after the

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "comm/line_events.h"
+
+#include <gtest/gtest.h>
 
 namespace quill::comm {
 namespace {
@@ -20,15 +20,17 @@ TEST_P(ErrorBitsTest, ReportsEveryCounterThatMoved) {
 
 INSTANTIATE_TEST_SUITE_P(
     Counters, ErrorBitsTest,
-    ::testing::Values(
-        CounterCase{"Unchanged", {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, 0},
-        CounterCase{"QueueOverflow", {}, {.buf_overrun = 1}, CE_RXOVER},
-        CounterCase{"HardwareOverrun", {}, {.overrun = 3}, CE_OVERRUN},
-        CounterCase{"Parity", {}, {.parity = 1}, CE_RXPARITY},
-        CounterCase{"Framing", {}, {.frame = 1}, CE_FRAME},
-        CounterCase{"Break", {}, {.brk = 1}, CE_BREAK},
-        CounterCase{"Several", {1, 1, 1, 1, 1}, {1, 2, 2, 1, 9}, CE_OVERRUN | CE_RXPARITY | CE_BREAK},
-        CounterCase{"Wrapped", {.frame = 0xFFFFFFFFu}, {.frame = 0}, CE_FRAME}),
+    ::testing::Values(CounterCase{"Unchanged", {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, 0},
+                      CounterCase{"QueueOverflow", {}, {.buf_overrun = 1}, CE_RXOVER},
+                      CounterCase{"HardwareOverrun", {}, {.overrun = 3}, CE_OVERRUN},
+                      CounterCase{"Parity", {}, {.parity = 1}, CE_RXPARITY},
+                      CounterCase{"Framing", {}, {.frame = 1}, CE_FRAME},
+                      CounterCase{"Break", {}, {.brk = 1}, CE_BREAK},
+                      CounterCase{"Several",
+                                  {1, 1, 1, 1, 1},
+                                  {1, 2, 2, 1, 9},
+                                  CE_OVERRUN | CE_RXPARITY | CE_BREAK},
+                      CounterCase{"Wrapped", {.frame = 0xFFFFFFFFu}, {.frame = 0}, CE_FRAME}),
     [](const auto& row) { return std::string(row.param.name); });
 
 class ModemCountersTest : public ::testing::TestWithParam<CounterCase> {};

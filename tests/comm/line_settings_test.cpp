@@ -1,11 +1,11 @@
 // Constants from the kernel's headers, as the driver reads them.
+#include "comm/line_settings.h"
+
 #include <asm/termbits.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
 #include <functional>
-
-#include "comm/line_settings.h"
 
 namespace quill::comm {
 namespace {

@@ -49,7 +49,8 @@ std::vector<uint32_t> TakeAll(NotifyQueue& queue) {
 TEST(NotifyQueueTest, EntriesOfTwoPostersComeOutInPostingOrderOfEach) {
     NotifyQueue queue;
     auto post = [&queue](uint32_t base) {
-        for (uint32_t i = 0; i < 500; ++i) ASSERT_EQ(queue.Post(Entry(base + i)), PostResult::Posted);
+        for (uint32_t i = 0; i < 500; ++i)
+            ASSERT_EQ(queue.Post(Entry(base + i)), PostResult::Posted);
     };
     std::thread a(post, 0);
     std::thread b(post, 10000);
@@ -180,13 +181,19 @@ TEST(NotifyQueueTest, AFailedCallOfTheRoomWaitLeavesNoPosterAsleep) {
         std::vector<uint32_t> taken;
     };
     const std::vector<Case> cases = {
-        {"signal fails", {sys::Call::Write, Where::Eventfd, 0, 1, EIO},
-         {PostResult::Posted, PostResult::Posted}, {1, 2, 3, 4}},
-        {"drain fails", {sys::Call::Read, Where::Eventfd, 0, 1, EIO},
-         {PostResult::Posted, PostResult::Posted}, {1, 2, 3, 4}},
+        {"signal fails",
+         {sys::Call::Write, Where::Eventfd, 0, 1, EIO},
+         {PostResult::Posted, PostResult::Posted},
+         {1, 2, 3, 4}},
+        {"drain fails",
+         {sys::Call::Read, Where::Eventfd, 0, 1, EIO},
+         {PostResult::Posted, PostResult::Posted},
+         {1, 2, 3, 4}},
         // A poster that can't wait gives up on that entry only.
-        {"wait fails", {sys::Call::Poll, Where::Any, 0, 1, ENOMEM},
-         {PostResult::Gone, PostResult::Posted}, {1, 2, 4}},
+        {"wait fails",
+         {sys::Call::Poll, Where::Any, 0, 1, ENOMEM},
+         {PostResult::Gone, PostResult::Posted},
+         {1, 2, 4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,9 +1,9 @@
+#include "comm/parmrk.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "comm/parmrk.h"
 
 namespace quill::comm {
 namespace {

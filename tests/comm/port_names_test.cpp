@@ -1,3 +1,5 @@
+#include "comm/port_names.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 #include <map>
 #include <string>
 
-#include "comm/port_names.h"
 #include "tests/comm/testing_temp_dir.h"
 
 namespace quill::comm {
@@ -26,10 +27,11 @@ PortTree BenchTree() {
         {"COM04", "/dev/leading-zero"},
     };
     tree.ttys = {
-        {"ttyUSB1", true, -1}, {"ttyS10", true, 4},  {"rfcomm0", true, -1}, {"ttyS1", true, 0},
-        {"tty1", false, -1},   {"ttyS0", true, 4},   {"ttyACM0", true, -1}, {"console", false, -1},
-        {"ttyAMA0", true, -1}, {"ttyS3", true, -1},  {"ttyUSB0", true, -1}, {"ptmx", false, -1},
-        {"ttyS2", true, 4},    {"tty0", false, -1},  {"ttyprintk", false, -1},
+        {"ttyUSB1", true, -1}, {"ttyS10", true, 4},    {"rfcomm0", true, -1},
+        {"ttyS1", true, 0},    {"tty1", false, -1},    {"ttyS0", true, 4},
+        {"ttyACM0", true, -1}, {"console", false, -1}, {"ttyAMA0", true, -1},
+        {"ttyS3", true, -1},   {"ttyUSB0", true, -1},  {"ptmx", false, -1},
+        {"ttyS2", true, 4},    {"tty0", false, -1},    {"ttyprintk", false, -1},
     };
     return tree;
 }
@@ -64,15 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolveCase{"COM2", "/dev/serial/by-id/usb-board-if00"},
                       ResolveCase{"COM5", "/dev/pts/7"},    // lower-case entry
                       ResolveCase{"COM7", "/dev/ttyUSB7"},  // upper case wins
-                      ResolveCase{"board", "/dev/ttyACM9"},
-                      ResolveCase{"COM1", "/dev/ttyS0"},
-                      ResolveCase{"com3", "/dev/ttyS2"},
-                      ResolveCase{"COM12", "/dev/ttyAMA0"},
+                      ResolveCase{"board", "/dev/ttyACM9"}, ResolveCase{"COM1", "/dev/ttyS0"},
+                      ResolveCase{"com3", "/dev/ttyS2"}, ResolveCase{"COM12", "/dev/ttyAMA0"},
                       ResolveCase{"COM13", ""},  // more numbers than devices
-                      ResolveCase{"COM48", ""},
-                      ResolveCase{"COM", ""},
-                      ResolveCase{"COM99999999999", ""},
-                      ResolveCase{"LPT1", ""},
+                      ResolveCase{"COM48", ""}, ResolveCase{"COM", ""},
+                      ResolveCase{"COM99999999999", ""}, ResolveCase{"LPT1", ""},
                       ResolveCase{"", ""}));
 
 TEST(ResolveName, EmptyMachineHasNoPorts) {

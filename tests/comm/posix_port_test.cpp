@@ -1,4 +1,6 @@
 // The POSIX device on a real pseudo-terminal.
+#include "comm/posix_port.h"
+
 #include <asm/termbits.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "comm/parmrk.h"
-#include "comm/posix_port.h"
 #include "comm/termios2_linux.h"
 #include "tests/comm/testing_pty.h"
 #include "tests/comm/testing_temp_dir.h"
@@ -141,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "a\r\n\x03\x11\x13\x7f\377"s},
         TransferCase{"ParityCheck", [](LineConfig& c) { c.ParityCheck = true; }, "a\377b"s,
                      "a\377\377b"s, "a\377b"s},
-        TransferCase{"IgnoreNull", [](LineConfig& c) { c.IgnoreNullChar = true; }, "a\0b"s,
-                     "a\0b"s, "ab"s}),
+        TransferCase{"IgnoreNull", [](LineConfig& c) { c.IgnoreNullChar = true; }, "a\0b"s, "a\0b"s,
+                     "ab"s}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(PtyPortTest, OutputLeavesUnchanged) {

@@ -36,7 +36,9 @@ public:
         rung_ = false;
         return true;
     }
-    bool Wait(std::chrono::milliseconds limit) { return Wait(std::chrono::steady_clock::now() + limit); }
+    bool Wait(std::chrono::milliseconds limit) {
+        return Wait(std::chrono::steady_clock::now() + limit);
+    }
 
 private:
     std::mutex mutex_;

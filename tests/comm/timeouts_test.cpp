@@ -56,27 +56,36 @@ CommTimeouts Read(uint32_t interval, uint32_t multiplier, uint32_t constant) {
 
 TEST(TimeoutsTest, ReadTimeoutsToDeadlines) {
     const std::vector<ReadCase> cases = {
-        {"defaults: a burst ends 100 ms after its last byte", CommTimeouts{},
-         {{0, 10}}, {100, 10}},
-        {"defaults: each byte restarts the interval", CommTimeouts{},
-         {{0, 5}, {60, 5}, {130, 1}}, {230, 11}},
-        {"defaults: a pause longer than the interval splits", CommTimeouts{},
-         {{0, 5}, {150, 5}}, {100, 5}},
-        {"defaults: the first byte is awaited without limit", CommTimeouts{}, {}, {std::nullopt, 0}},
+        {"defaults: a burst ends 100 ms after its last byte", CommTimeouts{}, {{0, 10}}, {100, 10}},
+        {"defaults: each byte restarts the interval",
+         CommTimeouts{},
+         {{0, 5}, {60, 5}, {130, 1}},
+         {230, 11}},
+        {"defaults: a pause longer than the interval splits",
+         CommTimeouts{},
+         {{0, 5}, {150, 5}},
+         {100, 5}},
+        {"defaults: the first byte is awaited without limit",
+         CommTimeouts{},
+         {},
+         {std::nullopt, 0}},
         {"a full buffer completes at once", CommTimeouts{}, {{0, 2048}}, {0, 2048}},
-        {"all zeros wait for a full buffer", Read(0, 0, 0),
-         {{0, 2000}, {5000, 48}}, {5000, 2048}},
+        {"all zeros wait for a full buffer", Read(0, 0, 0), {{0, 2000}, {5000, 48}}, {5000, 2048}},
         {"all zeros: a part buffer never completes", Read(0, 0, 0), {{0, 10}}, {std::nullopt, 10}},
         {"total is multiplier x 2048 + constant", Read(0, 1, 100), {}, {2148, 0}},
         {"total can end a read with nothing", Read(100, 0, 300), {}, {300, 0}},
         {"the earlier of total and interval wins", Read(100, 0, 50), {{0, 1}}, {50, 1}},
         {"MAXDWORD, 0, 0 returns at once with nothing", Read(MAXDWORD, 0, 0), {}, {0, 0}},
-        {"MAXDWORD, 0, 0 returns at once with what is there", Read(MAXDWORD, 0, 0),
-         {{0, 7}}, {0, 7}},
+        {"MAXDWORD, 0, 0 returns at once with what is there",
+         Read(MAXDWORD, 0, 0),
+         {{0, 7}},
+         {0, 7}},
         {"first byte ends the read", Read(MAXDWORD, MAXDWORD, 200), {{30, 1}, {40, 1}}, {30, 1}},
         {"no first byte: the constant ends it empty", Read(MAXDWORD, MAXDWORD, 200), {}, {200, 0}},
-        {"constant MAXDWORD is no special case", Read(MAXDWORD, MAXDWORD, MAXDWORD),
-         {{0, 1}}, {int64_t{MAXDWORD}, 1}},
+        {"constant MAXDWORD is no special case",
+         Read(MAXDWORD, MAXDWORD, MAXDWORD),
+         {{0, 1}},
+         {int64_t{MAXDWORD}, 1}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Simulate(c.timeouts, c.arrivals), c.expected) << c.name;
@@ -96,7 +105,8 @@ TEST(TimeoutsTest, WriteTotalIsMultiplierTimesCountPlusConstant) {
         {2, 10, 3, milliseconds(16)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(WriteTotal(CommTimeouts{100, 0, 0, c.multiplier, c.constant}, c.count), c.expected)
+        EXPECT_EQ(WriteTotal(CommTimeouts{100, 0, 0, c.multiplier, c.constant}, c.count),
+                  c.expected)
             << c.multiplier << " x " << c.count << " + " << c.constant;
     }
 }

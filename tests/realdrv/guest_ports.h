@@ -25,9 +25,7 @@ struct GuestPort {
 inline const GuestPort kUart{"uart", "/dev/ttyS1", false};
 inline const GuestPort kFtdi{"ftdi", "/dev/ttyUSB0", true};
 
-inline std::ostream& operator<<(std::ostream& out, const GuestPort& p) {
-    return out << p.end;
-}
+inline std::ostream& operator<<(std::ostream& out, const GuestPort& p) { return out << p.end; }
 inline std::string PortName(const ::testing::TestParamInfo<GuestPort>& info) {
     return info.param.end;
 }

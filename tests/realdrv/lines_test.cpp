@@ -58,7 +58,7 @@ int UartModemControl() {
 }
 
 class LinesTest : public ::testing::TestWithParam<GuestPort> {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(WaitForDevice(GetParam().path));
         comm.SetCommName(GetParam().path);
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, LinesTest, ::testing::Values(kUart, kFtdi), Port
 // drops by design (a real chip sends the break with a NUL data byte), so
 // breaks can be shown on the UART only.
 class UartBreakTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { comm.SetCommName(kUart.path); }
     // A break from the far end, then one data byte (0x64). A first byte
     // (0x63) shows that the receiving thread runs, so its first look at the

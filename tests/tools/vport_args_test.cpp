@@ -1,11 +1,11 @@
+#include "tools/vport_args.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "tools/vport_args.h"
 
 namespace quill::vport {
 namespace {
@@ -42,20 +42,42 @@ TEST_P(GoodArgsTest, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Args, GoodArgsTest,
-    ::testing::Values(
-        GoodCase{"Defaults", {}, Mode::Echo, "COM1", "", false, false, false},
-        GoodCase{"EveryOption",
-                 {"--mode", "text", "--name", "COM12", "--dir", "/tmp/p", "--quiet"},
-                 Mode::Text, "COM12", "/tmp/p", true, false, false},
-        GoodCase{"EqualsForm",
-                 {"--mode=wave16", "--name=COM9999", "--dir=/x"},
-                 Mode::Wave16, "COM9999", "/x", false, false, false},
-        GoodCase{"LowerCaseNameComesBackUpper", {"--name", "com3"}, Mode::Echo, "COM3", "", false,
-                 false, false},
-        GoodCase{"LaterOptionWins", {"--mode", "wave8", "--mode", "flood"}, Mode::Flood, "COM1",
-                 "", false, false, false},
-        GoodCase{"Help", {"--help"}, Mode::Echo, "COM1", "", false, true, false},
-        GoodCase{"Version", {"--version"}, Mode::Echo, "COM1", "", false, false, true}),
+    ::testing::Values(GoodCase{"Defaults", {}, Mode::Echo, "COM1", "", false, false, false},
+                      GoodCase{"EveryOption",
+                               {"--mode", "text", "--name", "COM12", "--dir", "/tmp/p", "--quiet"},
+                               Mode::Text,
+                               "COM12",
+                               "/tmp/p",
+                               true,
+                               false,
+                               false},
+                      GoodCase{"EqualsForm",
+                               {"--mode=wave16", "--name=COM9999", "--dir=/x"},
+                               Mode::Wave16,
+                               "COM9999",
+                               "/x",
+                               false,
+                               false,
+                               false},
+                      GoodCase{"LowerCaseNameComesBackUpper",
+                               {"--name", "com3"},
+                               Mode::Echo,
+                               "COM3",
+                               "",
+                               false,
+                               false,
+                               false},
+                      GoodCase{"LaterOptionWins",
+                               {"--mode", "wave8", "--mode", "flood"},
+                               Mode::Flood,
+                               "COM1",
+                               "",
+                               false,
+                               false,
+                               false},
+                      GoodCase{"Help", {"--help"}, Mode::Echo, "COM1", "", false, true, false},
+                      GoodCase{
+                          "Version", {"--version"}, Mode::Echo, "COM1", "", false, false, true}),
     [](const auto& p) { return std::string(p.param.label); });
 
 struct BadCase {
@@ -75,26 +97,32 @@ INSTANTIATE_TEST_SUITE_P(
     Args, BadArgsTest,
     ::testing::Values(
         BadCase{"MissingValue", {"--mode"}, "option '--mode' needs a value"},
-        BadCase{"UnknownMode", {"--mode", "sine"},
+        BadCase{"UnknownMode",
+                {"--mode", "sine"},
                 "unknown mode 'sine'; choose echo, wave16, wave8, text or flood"},
-        BadCase{"EmptyMode", {"--mode="},
-                "unknown mode ''; choose echo, wave16, wave8, text or flood"},
+        BadCase{
+            "EmptyMode", {"--mode="}, "unknown mode ''; choose echo, wave16, wave8, text or flood"},
         BadCase{"EmptyDir", {"--dir="}, "option '--dir' needs a value"},
-        BadCase{"ComZero", {"--name", "COM0"}, "port name 'COM0' is not COMn with n from 1 to 9999"},
-        BadCase{"LeadingZero", {"--name", "COM01"},
+        BadCase{
+            "ComZero", {"--name", "COM0"}, "port name 'COM0' is not COMn with n from 1 to 9999"},
+        BadCase{"LeadingZero",
+                {"--name", "COM01"},
                 "port name 'COM01' is not COMn with n from 1 to 9999"},
-        BadCase{"TooLarge", {"--name", "COM10000"},
+        BadCase{"TooLarge",
+                {"--name", "COM10000"},
                 "port name 'COM10000' is not COMn with n from 1 to 9999"},
-        BadCase{"NotANumber", {"--name", "COMx"},
-                "port name 'COMx' is not COMn with n from 1 to 9999"},
-        BadCase{"PathAsName", {"--name", "../COM1"},
+        BadCase{
+            "NotANumber", {"--name", "COMx"}, "port name 'COMx' is not COMn with n from 1 to 9999"},
+        BadCase{"PathAsName",
+                {"--name", "../COM1"},
                 "port name '../COM1' is not COMn with n from 1 to 9999"},
         BadCase{"ValueOnFlag", {"--quiet=yes"}, "option '--quiet' takes no value"},
         BadCase{"ValueOnVersion", {"--version=1"}, "option '--version' takes no value"},
         BadCase{"UnknownOption", {"--verbose"}, "unknown option '--verbose'"},
         BadCase{"ShortOption", {"-m", "echo"}, "unknown option '-m'"},
         BadCase{"StrayArgument", {"COM1"}, "unexpected argument 'COM1'"},
-        BadCase{"BadAfterGood", {"--mode", "echo", "--name", "COM"},
+        BadCase{"BadAfterGood",
+                {"--mode", "echo", "--name", "COM"},
                 "port name 'COM' is not COMn with n from 1 to 9999"}),
     [](const auto& p) { return std::string(p.param.label); });
 

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -184,10 +184,9 @@ TEST_P(RefusalTest, ExitsWithReasonAndTouchesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusalTest,
-    ::testing::Values(
-        RefusalCase{"BadMode", {"--mode", "sine"}, 2, "usage: quillmont-vport"},
-        RefusalCase{"StrayArgument", {"COM2"}, 2, "usage: quillmont-vport"},
-        RefusalCase{"NameTaken", {"--name", "COM4"}, 1, "already exists"}),
+    ::testing::Values(RefusalCase{"BadMode", {"--mode", "sine"}, 2, "usage: quillmont-vport"},
+                      RefusalCase{"StrayArgument", {"COM2"}, 2, "usage: quillmont-vport"},
+                      RefusalCase{"NameTaken", {"--name", "COM4"}, 1, "already exists"}),
     [](const auto& p) { return std::string(p.param.label); });
 
 }  // namespace

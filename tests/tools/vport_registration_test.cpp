@@ -1,3 +1,5 @@
+#include "tools/vport_registration.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -5,12 +7,11 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 #include "tests/tools/testing_io.h"
-#include "tools/vport_registration.h"
 
 namespace quill::vport {
 namespace {
@@ -37,9 +38,9 @@ TEST_P(PortLinkTest, RegistersOrRefusesAndLeavesOthersAlone) {
     const fs::path entry = dir.path() / "COM5";
     c.before(entry);
     const auto found = fs::symlink_status(entry).type();
-    const std::optional<fs::path> foundTarget =
-        fs::is_symlink(fs::symlink_status(entry)) ? std::optional(fs::read_symlink(entry))
-                                                  : std::nullopt;
+    const std::optional<fs::path> foundTarget = fs::is_symlink(fs::symlink_status(entry))
+                                                    ? std::optional(fs::read_symlink(entry))
+                                                    : std::nullopt;
 
     if (c.error != nullptr) {
         try {
@@ -67,14 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LinkCase{"Fresh", [](const fs::path&) {}, nullptr},
         LinkCase{"LeftOverLinkToNothingIsReplaced",
-                 [](const fs::path& e) { fs::create_symlink("/dev/pts/no-such-pty", e); },
-                 nullptr},
+                 [](const fs::path& e) { fs::create_symlink("/dev/pts/no-such-pty", e); }, nullptr},
         LinkCase{"LinkToALiveDeviceStays",
                  [](const fs::path& e) { fs::create_symlink("/dev/zero", e); }, "already exists"},
         LinkCase{"FileStays", [](const fs::path& e) { std::ofstream(e) << "mine"; },
                  "already exists"},
-        LinkCase{"MissingDirectory",
-                 [](const fs::path& e) { fs::remove(e.parent_path()); },
+        LinkCase{"MissingDirectory", [](const fs::path& e) { fs::remove(e.parent_path()); },
                  "cannot create"}),
     [](const auto& p) { return std::string(p.param.label); });
 

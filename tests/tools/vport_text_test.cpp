@@ -1,3 +1,5 @@
+#include "tools/vport_text.h"
+
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -5,8 +7,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include "tools/vport_text.h"
 
 namespace quill::vport {
 namespace {

@@ -1,3 +1,5 @@
+#include "tools/vport_wave.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,8 +7,6 @@
 #include <functional>
 #include <ostream>
 #include <vector>
-
-#include "tools/vport_wave.h"
 
 namespace quill::vport {
 namespace {
