@@ -32,9 +32,11 @@ TSAN_OPTIONS="halt_on_error=1:suppressions=$PWD/tests/tsan.supp" \
 CTEST_EXCLUDE='^(programs_smoke|e2e_programs)$' \
     run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=thread -DQUILL_BUILD_BENCH=OFF
 
-# CI also fuzzes each target for a bounded time, floods each program for a
-# minute, and lints and test-installs the .deb.
+# CI also checks the C++ format, fuzzes each target for a bounded time,
+# floods each program for a minute, and lints and test-installs the .deb.
 if [ "${CI:-}" = "true" ]; then
+    echo "=== format"
+    scripts/check-format.sh
     scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
     echo "=== flood soak"
     tests/e2e/run_e2e.sh --flood-soak --seconds "${SOAK_SECONDS:-60}" \
