@@ -20,7 +20,6 @@ import threading
 import time
 
 sys.dont_write_bytecode = True  # run from the source tree by CTest
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import guest_image  # noqa: E402
 from host_control import Control  # noqa: E402
 from host_ends import DataEnd  # noqa: E402
