@@ -22,6 +22,9 @@ using namespace testing;
 // Holds a posting thread inside the waker once armed. The receiving thread
 // posts a block and only then starts its next read, so holding it there
 // lets the test change things before that read begins.
+// A post is seen in the queue before its poster calls the waker, so a
+// waker call can still be on its way after its notification has been
+// dispatched: the gate counts the calls it let pass.
 class Gate {
 public:
     void Arm() {
@@ -31,7 +34,11 @@ public:
     // Posting thread.
     void PassOrHold() {
         std::unique_lock lock(mutex_);
-        if (!armed_) return;
+        if (!armed_) {
+            ++passed_;
+            changed_.notify_all();
+            return;
+        }
         armed_ = false;
         held_ = true;
         changed_.notify_all();
@@ -40,6 +47,10 @@ public:
     bool WaitHeld() {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, 10s, [this] { return held_; });
+    }
+    bool WaitPassed(int calls) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [&] { return passed_ >= calls; });
     }
     void Release() {
         std::lock_guard lock(mutex_);
@@ -53,6 +64,7 @@ private:
     std::condition_variable changed_;
     bool armed_ = false;
     bool held_ = false;
+    int passed_ = 0;
 };
 
 enum class Do {
@@ -187,9 +199,10 @@ TEST(CommReadTimeoutsTest, TheReadTimeoutsShapeTheBlocks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TimedPty pty(c.atOpen);
-        // The sending thread's one post comes first, so that a hold can
-        // only catch the receiving thread.
+        // The sending thread's one post, and its call of the waker, come
+        // first, so that a hold can only catch the receiving thread.
         ASSERT_TRUE(PumpUntil(pty.bell, [&] { return pty.log.Count(EventKind::SendEmpty) == 1; }));
+        ASSERT_TRUE(pty.gate.WaitPassed(1));
         std::vector<std::string> expected;
         for (const auto& step : c.steps) {
             Perform(pty, step, expected);
