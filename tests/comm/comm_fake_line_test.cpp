@@ -104,6 +104,10 @@ TEST(FakeLineTest, ShortWritesAreContinuedInOrder) {
     };
     const std::vector<Case> cases = {{1, {1, 1, 1}}, {7, {1000, 1, 333}}, {4096, {65535}}};
     f.comm.OpenPort();
+    // The idle sender's first send-empty, so that a later one can only
+    // follow writes: a sender that starts late finds the requests waiting
+    // and reports nothing before them.
+    ASSERT_TRUE(PumpUntil(f.comm, [&] { return f.log.Count(EventKind::SendEmpty) == 1; }));
     size_t sent = 0;
     for (const auto& c : cases) {
         f.device->SetMaxWriteChunk(c.chunk);
