@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "tests/comm/testing_events.h"
 #include "tests/comm/testing_process.h"
 #include "tests/realdrv/guest_link.h"
 #include "tests/realdrv/guest_ports.h"
@@ -21,8 +22,12 @@ public:
         start_ = comm::testing::CountsNow();
     }
     // Memory is compared in the unplug test, after a first round: the
-    // allocator keeps what the first open takes.
-    void TearDown() override { EXPECT_EQ(comm::testing::CountsNow(), start_); }
+    // allocator keeps what the first open takes. A joined thread can stay
+    // listed for a moment while the kernel reaps it.
+    void TearDown() override {
+        EXPECT_TRUE(comm::testing::Eventually([&] { return comm::testing::CountsNow() == start_; }))
+            << "at the start: " << start_ << "; at the end: " << comm::testing::CountsNow();
+    }
 
 private:
     comm::testing::ProcessCounts start_;

@@ -13,6 +13,7 @@ class Control:
         self.ends = ends
         self.qmp = qmp
         self.log = log
+        self.closed = threading.Event()
         threading.Thread(target=self._run, daemon=True).start()
 
     def _run(self):
@@ -30,6 +31,7 @@ class Control:
                 self.file.flush()
         except OSError:
             pass  # QEMU has gone; the console's end tells the rest
+        self.closed.set()
 
     def handle(self, words):
         cmd, args = words[0], words[1:]

@@ -18,8 +18,9 @@ def pattern(size, start=0):
     return bytes((start + i) % 251 for i in range(size))
 
 
-def connect_unix(path, deadline):
-    """QEMU serves this socket; it appears shortly after QEMU starts."""
+def connect_unix(path, deadline, alive):
+    """QEMU serves this socket; it appears shortly after QEMU starts, unless
+    QEMU has ended (alive() false)."""
     while True:
         s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         try:
@@ -27,6 +28,8 @@ def connect_unix(path, deadline):
             return s
         except (FileNotFoundError, ConnectionRefusedError):
             s.close()
+            if not alive():
+                raise ConnectionError(f"QEMU ended before serving {path}")
             if time.monotonic() > deadline:
                 raise TimeoutError(f"QEMU never served {path}")
             select.select([], [], [], 0.02)
@@ -36,9 +39,9 @@ class DataEnd:
     """One data line's host end: keeps what the guest sent, writes on demand
     without ever blocking the caller for long."""
 
-    def __init__(self, name, path, deadline):
+    def __init__(self, name, path, deadline, alive):
         self.name = name
-        self.sock = connect_unix(path, deadline)
+        self.sock = connect_unix(path, deadline, alive)
         # A small send buffer keeps few stale bytes queued in front of an
         # unplugged adapter.
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4096)

@@ -7,12 +7,16 @@ import time
 class Qmp:
     """The QEMU monitor's machine protocol, one command at a time."""
 
-    def __init__(self, sock):
+    def __init__(self, sock, timeout):
+        """The handshake must be over within the timeout: a QEMU that hangs
+        or dies while starting must not hold the run up."""
         self.sock = sock
         self.file = sock.makefile("rwb")
         self.events = []
+        sock.settimeout(timeout)
         self._read()  # greeting
         self.execute("qmp_capabilities")
+        sock.settimeout(None)
 
     def _read(self):
         line = self.file.readline()
