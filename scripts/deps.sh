@@ -12,6 +12,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0
     scdoc dpkg-dev lintian appstream desktop-file-utils man-db
+    stress-ng
 )
 packages+=("$@")
 

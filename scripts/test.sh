@@ -32,11 +32,15 @@ TSAN_OPTIONS="halt_on_error=1:suppressions=$PWD/tests/tsan.supp" \
 CTEST_EXCLUDE='^(programs_smoke|e2e_programs)$' \
     run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=thread -DQUILL_BUILD_BENCH=OFF
 
-# CI also checks the C++ format, fuzzes each target for a bounded time,
-# floods each program for a minute, and lints and test-installs the .deb.
+# CI also checks the C++ format, runs the unit tests once more beside a CPU
+# hog, fuzzes each target for a bounded time, floods each program for a
+# minute, and lints and test-installs the .deb.
 if [ "${CI:-}" = "true" ]; then
     echo "=== format"
     scripts/check-format.sh
+    # A test that needs an idle machine shows here first.
+    echo "=== loaded"
+    scripts/loaded-tests.sh build 1
     scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
     echo "=== flood soak"
     tests/e2e/run_e2e.sh --flood-soak --seconds "${SOAK_SECONDS:-60}" \
