@@ -324,14 +324,22 @@ TEST_F(BadInput, DeviceGoneBetweenTooltipAndOpen) {
     std::string name;
     comm::testing::OpenPtyMaster(master, name);
     ASSERT_FALSE(HasFatalFailure());
-    fs::create_symlink(name, ports_.path() / "COM2");
+    // COM2 leads through a by-id link, which goes with the adapter. The
+    // pty's own node is no sign of the device: another test's pty can take
+    // its number as soon as it is freed.
+    comm::testing::TempDir byId;
+    const fs::path adapter = byId.path() / "usb-adapter-if00-port0";
+    fs::create_symlink(name, adapter);
+    fs::create_symlink(adapter, ports_.path() / "COM2");
 
     form1->ComboBox1.showPopup();
     EXPECT_EQ(form1->ComboBox1.itemData(1, Qt::ToolTipRole).toString(),
-              QStringLiteral("COM2 → %1").arg(QString::fromStdString(name)));
+              QStringLiteral("COM2 → %1").arg(QString::fromStdString(adapter.string())));
     form1->ComboBox1.hidePopup();
 
-    master.reset();  // the adapter is pulled: its device goes away
+    // The adapter is pulled: its device and its link go away.
+    master.reset();
+    fs::remove(adapter);
     SelectPort(2);
     Click(form1->Button10);
     EXPECT_EQ(errors, QStringList{QStringLiteral("Error opening serial port.")});
