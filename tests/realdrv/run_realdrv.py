@@ -111,15 +111,15 @@ def run_guest(args, work, ver, kernel, programs, run, began):
             if args.filter:
                 guest_args.append(f"--gtest_filter={args.filter}")
         guest = Guest(work, kvm, log)
-        try:
+
+        def within(seconds):
             # TCG is the last resort and may be slow on a loaded machine: it
             # has the whole run's time.
-            now = time.monotonic()
-            guest.start(kernel, initrd, run, guest_args,
-                        min(deadline, now + KVM_CONNECT_S) if kvm else deadline)
-            now = time.monotonic()
-            guest.wait_program(min(deadline, now + KVM_KERNEL_LINE_S) if kvm else deadline,
-                               min(deadline, now + KVM_PROGRAM_S) if kvm else deadline)
+            return min(deadline, time.monotonic() + seconds) if kvm else deadline
+
+        try:
+            guest.start(kernel, initrd, run, guest_args, within(KVM_CONNECT_S))
+            guest.wait_program(within(KVM_KERNEL_LINE_S), within(KVM_PROGRAM_S))
             code = guest.wait(deadline)
             guest.stop()
             if guest.ended_itself:
