@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 namespace quill::app {
 
@@ -9,6 +10,8 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
+    setFocusPolicy(Qt::StrongFocus);
+    setMaxVisibleItems(8);
     connect(this, &QComboBox::activated, this, [this](int index) { Changed(index); });
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { Changed(-1); });
 }
@@ -22,6 +25,14 @@ void TComboBox::SetItemIndex(int index) {
 void TComboBox::showPopup() {
     if (OnDropDown) OnDropDown();
     QComboBox::showPopup();
+}
+
+void TComboBox::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void TComboBox::Changed(int newIndex) {

@@ -1,7 +1,9 @@
 // A drop-down list that also accepts typed text, with the selection rules the
 // window relies on: a typed text leaves no selected item (index -1), every pick
 // and every keystroke raises OnChange, selecting from code raises nothing, and
-// typed text never becomes an item.
+// typed text never becomes an item. As a classic drop-down list, it follows
+// the wheel only while it has the focus, and the wheel never gives it the
+// focus: a wheel turned while the pointer passes over it changes nothing.
 #pragma once
 
 #include <QComboBox>
@@ -23,6 +25,9 @@ public:
     std::function<void()> OnDropDown;
 
     void showPopup() override;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void Changed(int newIndex);

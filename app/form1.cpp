@@ -53,10 +53,12 @@ void TForm1::WireHandlers() {
     };
     Comm1.OnRequestHangup = [this](comm::TComm& sender) { Comm1RequestHangup(sender); };
 
-    // Enter and Esc reach us before the focused control handles them; the
-    // lists' drop-downs are windows of their own and keep their keys.
+    // Enter and Esc reach us before the focused control handles them, and
+    // when no control has the focus; the lists' drop-downs are windows of
+    // their own and keep their keys.
     for (QWidget* w : findChildren<QWidget*>())
         if (w->window() == this) w->installEventFilter(this);
+    installEventFilter(this);
 }
 
 void TForm1::ShowNotice(const QString& text, const QString& title) {
@@ -102,7 +104,11 @@ void TForm1::Button9Click() {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || QApplication::activePopupWidget())
         return QWidget::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* keyEvent = static_cast<QKeyEvent*>(event);
+    // The default and cancel keys are the plain keys; the keypad's Enter is Enter.
+    if ((keyEvent->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QWidget::eventFilter(watched, event);
+    const int key = keyEvent->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         // A focused button takes Enter itself; anywhere else it means Sum.
         auto* focused = qobject_cast<QPushButton*>(watched);
@@ -120,6 +126,7 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!placed_) {
         placed_ = true;
         CentreOnScreen(this);
+        form2_.SetOwner(*this);
     }
     QWidget::showEvent(event);
 }

@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "app/combo_box.h"
+#include "app/edit.h"
 #include "app/notify_bridge.h"
 #include "app/receive_area.h"
 #include "app/timer.h"
@@ -50,9 +51,9 @@ public:
 
     // Controls, in creation order.
     QLabel Label1{this}, Label2{this}, Label3{this}, Label4{this}, Label5{this}, Label6{this};
-    QLineEdit Edit1{this}, Edit2{this}, Edit3{this};
+    TEdit Edit1{this}, Edit2{this}, Edit3{this};
     TComboBox ComboBox1{this}, ComboBox2{this}, ComboBox3{this}, ComboBox4{this}, ComboBox5{this};
-    QLineEdit Edit4{this};
+    TEdit Edit4{this};
     TReceiveArea Edit5{this};
     QPushButton Button1{this}, Button2{this}, Button4{this}, Button5{this}, Button3{this},
         Button6{this}, Button7{this}, Button8{this}, Button9{this}, Button10{this}, Button11{this},
@@ -105,6 +106,7 @@ private:
     bool CharacterMode() const;
     void ReopenWith(void (TForm1::*apply)());
     void ShowPortClosed();
+    void SetButtonEnabled(QPushButton& button, bool enabled);
     void ApplyPort();
     void ApplyBaudRate();
     void ApplyByteSize();

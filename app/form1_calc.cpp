@@ -18,7 +18,7 @@ QString FromUtf8(const std::string& text) { return QString::fromStdString(text);
 // A result goes to Edit3, a notice to the message window.
 void TForm1::ShowOutcome(const calc::CalcOutcome& outcome) {
     if (outcome.IsResult()) {
-        Edit3.setText(FromUtf8(outcome.text));
+        Edit3.SetText(FromUtf8(outcome.text));
     } else {
         ShowNotice(FromUtf8(outcome.text), FromUtf8(outcome.title));
     }
@@ -48,7 +48,7 @@ void TForm1::Button3Click() {
     Beep();
     const calc::CalcOutcome outcome = calc::AddToRunningTotal(Utf8(Edit1.text()), RunningTotal);
     if (outcome.IsResult()) {
-        Edit3.setText(FromUtf8(outcome.text));
+        Edit3.SetText(FromUtf8(outcome.text));
         SelectAllOfEdit1();
         return;
     }
@@ -77,7 +77,7 @@ void TForm1::Button7Click() {
     Button7.setText(kHexToDec);
     if (converted.tooLarge)
         ShowNotice(QStringLiteral("大于2147483647将导致错误的结果！"), QStringLiteral("错误！"));
-    Edit3.setText(FromUtf8(converted.outcome.text));
+    Edit3.SetText(FromUtf8(converted.outcome.text));
 }
 
 }  // namespace quill::app

@@ -18,18 +18,14 @@ const QColor kWhite(255, 255, 255);
 const QColor kBlue(0, 0, 255);
 const QColor kLime(0, 255, 0);
 
-void SetupEdit(QLineEdit& edit, const char* name, const char* accessible, const QRect& bounds,
+void SetupEdit(TEdit& edit, const char* name, const char* accessible, const QRect& bounds,
                const QColor& base, const QColor& text) {
     edit.setObjectName(QString::fromLatin1(name));
     edit.setAccessibleName(QString::fromLatin1(accessible));
     edit.setGeometry(bounds);
     edit.setFont(WindowFont(13));
     edit.setFrame(false);
-    // A style sheet takes over the palette, so the colours go into the sheet
-    // with the flat border; a border alone left every edit white.
-    edit.setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid black; background-color: %1; color: %2; }")
-            .arg(base.name(), text.name()));
+    edit.SetColours(base, text);
     // QLineEdit silently cuts a text at 32767 characters; a pasted send area
     // or operand must arrive whole.
     edit.setMaxLength(std::numeric_limits<int>::max());

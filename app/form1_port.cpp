@@ -28,14 +28,14 @@ void TForm1::Button10Click() {
     ApplyByteSize();
     ApplyParity();
     ApplyStopBits();
-    Button10.setEnabled(true);
-    Button11.setEnabled(false);
+    SetButtonEnabled(Button10, true);
+    SetButtonEnabled(Button11, false);
     Comm1.OpenPort();
     PortOpen = 1;
     ShowNotice(QStringLiteral("串口已经成功打开！"), QStringLiteral("成功！"));
     Button6.setText(kCharacterMode);
-    Button10.setEnabled(false);
-    Button11.setEnabled(true);
+    SetButtonEnabled(Button10, false);
+    SetButtonEnabled(Button11, true);
 }
 
 void TForm1::Button11Click() {
@@ -63,9 +63,17 @@ void TForm1::Comm1RequestHangup(comm::TComm&) {
 }
 
 void TForm1::ShowPortClosed() {
-    Button10.setEnabled(true);
-    Button11.setEnabled(false);
+    SetButtonEnabled(Button10, true);
+    SetButtonEnabled(Button11, false);
     Button6.setText(kAbout);
+}
+
+// Qt hands the focus of a button being disabled on to the next control, so
+// that Enter or Space would press Send Data after Open COM. The window takes
+// the focus itself instead: no control has it, and Enter means Sum.
+void TForm1::SetButtonEnabled(QPushButton& button, bool enabled) {
+    if (!enabled && focusWidget() == &button) setFocus(Qt::OtherFocusReason);
+    button.setEnabled(enabled);
 }
 
 void TForm1::ApplyPort() {

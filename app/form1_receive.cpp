@@ -16,7 +16,7 @@ void TForm1::Comm1ReceiveData(comm::TComm& /*Sender*/, const uint8_t* Buffer,
     const bool hex = !CharacterMode();
     const QString label =
         hex ? QStringLiteral("Receive Data By COM-16") : QStringLiteral("Receive Data By COM-10");
-    if (Edit3.text() != label) Edit3.setText(label);
+    if (Edit3.text() != label) Edit3.SetText(label);
     Edit5.ShowBlock(block, hex);
     ReceiveBuffer.fill(0);
 }

@@ -19,10 +19,10 @@ void TForm1::Button12Click() {
     }
     const std::string text = EncodeGbk(Edit4.text());
     if (CharacterMode()) {
-        Edit3.setText(QStringLiteral("Send Data By COM-10"));
+        Edit3.SetText(QStringLiteral("Send Data By COM-10"));
         SendBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     } else {
-        Edit3.setText(QStringLiteral("Send Data By COM-16"));
+        Edit3.SetText(QStringLiteral("Send Data By COM-16"));
         // Every pair is converted before the first byte goes out.
         const std::vector<uint8_t> bytes = HexPairsToBytes(text);
         SendBytes(bytes.data(), bytes.size());

@@ -15,13 +15,13 @@ void TForm1::Button13Click() {
     // Each area read through its own type: Edit5's text() draws a waiting block.
     const QString area = sendArea ? Edit4.text() : Edit5.text();
     const int64_t sum = HexPairSum(EncodeGbk(area));
-    Edit1.setText(QStringLiteral("DEC=%1").arg(sum));
-    Edit2.setText(QStringLiteral("HEX=%1").arg(sum, 0, 16).toUpper());
+    Edit1.SetText(QStringLiteral("DEC=%1").arg(sum));
+    Edit2.SetText(QStringLiteral("HEX=%1").arg(sum, 0, 16).toUpper());
     if (sendArea) {
-        Edit3.setText(QStringLiteral("Send Data Area Sum"));
+        Edit3.SetText(QStringLiteral("Send Data Area Sum"));
         Button13.setText(kReceiveSum);
     } else {
-        Edit3.setText(QStringLiteral("Receive Data Area Sum"));
+        Edit3.SetText(QStringLiteral("Receive Data Area Sum"));
         Button13.setText(kSendSum);
     }
 }
@@ -29,8 +29,8 @@ void TForm1::Button13Click() {
 void TForm1::Timer1Timer() {
     const QString text1 = Edit1.text();
     const QString text2 = Edit2.text();
-    if (text1.startsWith(QLatin1String("DEC="))) Edit1.setText(text1.mid(4));
-    if (text2.startsWith(QLatin1String("HEX="))) Edit2.setText(text2.mid(4));
+    if (text1.startsWith(QLatin1String("DEC="))) Edit1.SetText(text1.mid(4));
+    if (text2.startsWith(QLatin1String("HEX="))) Edit2.SetText(text2.mid(4));
     Timer1.SetEnabled(false);
     Beep();
 }

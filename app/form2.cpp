@@ -1,5 +1,7 @@
 #include "app/form2.h"
 
+#include <QWindow>
+
 #include "app/beep.h"
 #include "app/error_report.h"
 #include "app/look.h"
@@ -10,7 +12,8 @@ TForm2::TForm2() : QWidget(nullptr, Qt::Window) {
     setObjectName(QStringLiteral("Form2"));
     // The program ends with the main window, whether or not this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A dialog-type window, so that the window system honours its owner.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // Client area of a 276 x 117 window with a sizeable border and a caption.
     resize(268, 86);
@@ -25,6 +28,8 @@ TForm2::TForm2() : QWidget(nullptr, Qt::Window) {
     Button1.setText(QStringLiteral("Ok"));
     Button1.setGeometry(96, 56, 75, 25);
     Button1.setFocus();
+    // A focused classic button takes Enter as well as Space.
+    Button1.setAutoDefault(true);
     connect(&Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
 }
 
@@ -34,6 +39,12 @@ void TForm2::ShowNotice(const QString& text, const QString& title) {
     activateWindow();
     Label1.setText(text);
     setWindowTitle(title);
+}
+
+void TForm2::SetOwner(QWidget& owner) {
+    winId();
+    owner.winId();
+    windowHandle()->setTransientParent(owner.windowHandle());
 }
 
 void TForm2::showEvent(QShowEvent* event) {

@@ -15,6 +15,9 @@ public:
 
     // Shows the window, brings it to the front, sets the text and the title.
     void ShowNotice(const QString& text, const QString& title);
+    // The window this one belongs to (it has no task bar entry of its own and
+    // stays above it), without becoming modal.
+    void SetOwner(QWidget& owner);
 
     QLabel Label1{this};
     QPushButton Button1{this};

@@ -8,7 +8,7 @@
 namespace quill::app {
 
 TReceiveArea::TReceiveArea(QWidget* parent, std::chrono::milliseconds frame)
-    : QLineEdit(parent), latest_([this](std::span<const uint8_t> block) { Draw(block); }, frame) {}
+    : TEdit(parent), latest_([this](std::span<const uint8_t> block) { Draw(block); }, frame) {}
 
 void TReceiveArea::ShowBlock(std::span<const uint8_t> block, bool hex) {
     hex_ = hex;
@@ -17,16 +17,16 @@ void TReceiveArea::ShowBlock(std::span<const uint8_t> block, bool hex) {
 
 QString TReceiveArea::text() {
     latest_.Flush();
-    return QLineEdit::text();
+    return TEdit::text();
 }
 
 void TReceiveArea::Draw(std::span<const uint8_t> block) {
     if (hex_) {
-        setText(BytesToHex(block));
+        SetText(BytesToHex(block));
     } else {
         // The text ends at the block's first zero byte.
         const auto end = std::find(block.begin(), block.end(), uint8_t{0});
-        setText(DecodeGbk(block.first(static_cast<size_t>(end - block.begin()))));
+        SetText(DecodeGbk(block.first(static_cast<size_t>(end - block.begin()))));
     }
 }
 

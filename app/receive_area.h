@@ -7,23 +7,23 @@
 // so every reader of Edit5 gets the latest block, never an older one.
 #pragma once
 
-#include <QLineEdit>
 #include <chrono>
 #include <cstdint>
 #include <span>
 
+#include "app/edit.h"
 #include "app/latest_block.h"
 
 namespace quill::app {
 
-class TReceiveArea : public QLineEdit {
+class TReceiveArea : public TEdit {
 public:
     explicit TReceiveArea(QWidget* parent, std::chrono::milliseconds frame = kDisplayFrame);
 
     // Replaces what the area shows with this block, at the next frame.
     void ShowBlock(std::span<const uint8_t> block, bool hex);
     // The area's text, with any waiting block drawn first. Hides
-    // QLineEdit::text() so that reading Edit5 cannot skip the drawing.
+    // TEdit::text() so that reading Edit5 cannot skip the drawing.
     QString text();
 
 private:

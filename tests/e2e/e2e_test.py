@@ -1,8 +1,11 @@
 """The three programs in a real X server, driven through AT-SPI against the
 virtual port.
 
-usage: e2e_test.py QUILLMONT16 QUILLMONT8 QUILLMONTLITE QUILLMONT-VPORT"""
+usage: e2e_test.py QUILLMONT16 QUILLMONT8 QUILLMONTLITE QUILLMONT-VPORT
+
+QUILL_E2E_ONLY=REGEX runs only the tests whose ids match it."""
 import os
+import re
 import signal
 import sys
 import tempfile
@@ -10,6 +13,7 @@ import unittest
 
 from e2e_case import VARIANTS, ProgramCase, Session
 from e2e_look import LookCase
+from e2e_manners import MannersCase
 from quill_testing import Processes, die_with_parent, wait_for, wait_for_equal, wait_until
 from e2e_ui import XK_ESCAPE, XK_RETURN, start_desktop
 
@@ -161,10 +165,11 @@ def main(argv):
         session = Session(Processes(workdir), programs, argv[4])
         suite = unittest.TestSuite()
         for variant in VARIANTS:
-            for base in (SessionCase, LookCase):
+            for base in (SessionCase, LookCase, MannersCase):
                 case = type(f"{variant.name}.{base.__name__}", (base,),
                             {"variant": variant, "session": session})
-                suite.addTests(unittest.defaultTestLoader.loadTestsFromTestCase(case))
+                suite.addTests(t for t in unittest.defaultTestLoader.loadTestsFromTestCase(case)
+                               if re.search(os.environ.get("QUILL_E2E_ONLY", ""), t.id()))
         try:
             start_desktop(session.processes)
             result = unittest.TextTestRunner(resultclass=CountingResult, verbosity=2).run(suite)

@@ -12,6 +12,8 @@ from e2e_pixels import Shot, is_red  # noqa: E402
 from quill_testing import wait_for_equal, wait_until  # noqa: E402
 
 XK_END, XK_RETURN, XK_ESCAPE, XK_TAB = 0xFF57, 0xFF0D, 0xFF1B, 0xFF09
+XK_SPACE, XK_KP_ENTER, XK_V = 0x20, 0xFF8D, 0x76
+SHIFT, CONTROL = 1, 4  # X modifier masks
 OPENED = ("成功！", "串口已经成功打开！")
 Role = Atspi.Role
 
@@ -94,12 +96,15 @@ class Program:
         node = _find(self.main, Role.TEXT, edit)
         return node.get_text(0, -1) if node else None
 
-    def type_into(self, edit, value):
-        """Clicks into an edit and types, as a user does."""
+    def click_into(self, edit):
         node = _find(self.main, Role.TEXT, edit)
         click_at(*centre(node))
         wait_until(lambda: node.get_state_set().contains(Atspi.StateType.FOCUSED),
                    f"{edit} to take the focus")
+
+    def type_into(self, edit, value):
+        """Clicks into an edit and types, as a user does."""
+        self.click_into(edit)
         Atspi.generate_keyboard_event(0, value, Atspi.KeySynthType.STRING)
         wait_for_equal(lambda: self.text(edit), value, edit)
 
@@ -186,6 +191,17 @@ class Program:
         window = self.message_window()
         return (window.get_name(), _find(window, Role.LABEL).get_name()) if window else None
 
+    def message_focused(self):
+        """Whether the message window's Ok button has the keyboard focus."""
+        window = self.message_window()
+        ok = window and _find(window, Role.PUSH_BUTTON, "Ok")
+        return bool(ok) and ok.get_state_set().contains(Atspi.StateType.FOCUSED)
+
+    def click_client(self, x, y):
+        """A click at a point of the main window's client area."""
+        origin = self.main.get_extents(Atspi.CoordType.SCREEN)
+        click_at(origin.x + x, origin.y + y)
+
     def dismiss_notice(self):
         _press(_find(self.message_window(), Role.PUSH_BUTTON, "Ok"))
         wait_until(lambda: self.notice() is None, "the message window to close")
@@ -206,3 +222,50 @@ class Program:
     def list_items(self, combo):
         """The items of a list's drop-down part."""
         return _children(_find(combo, Role.LIST))
+
+
+def wheel_at(x, y, down=True):
+    """One notch of the wheel with the pointer at a point of the screen: X
+    gives wheel notches as clicks of buttons 4 (up) and 5 (down)."""
+    Atspi.generate_mouse_event(x, y, "b5c" if down else "b4c")
+
+
+def key_with(modifiers, keysym):
+    """A key pressed while modifiers (a mask: SHIFT, CONTROL) are down."""
+    Atspi.generate_keyboard_event(modifiers, None, Atspi.KeySynthType.LOCKMODIFIERS)
+    try:
+        Atspi.generate_keyboard_event(keysym, None, Atspi.KeySynthType.SYM)
+    finally:
+        Atspi.generate_keyboard_event(modifiers, None, Atspi.KeySynthType.UNLOCKMODIFIERS)
+
+
+def list_named(ui, what):
+    """A list of the main window by what it is for ("Port", "Baud rate", ...)."""
+    return next(c for c in _children(ui.main)
+                if c.get_role() == Role.COMBO_BOX and c.get_description() == what)
+
+
+def edit_named(ui, what):
+    return _find(ui.main, Role.TEXT, what)
+
+
+def caret_and_first_glyph(edit):
+    """The caret's offset in an edit, and whether its first character is drawn
+    inside the edit's box (not scrolled away to the left)."""
+    box = edit.get_extents(Atspi.CoordType.SCREEN)
+    glyph = edit.get_character_extents(0, Atspi.CoordType.SCREEN)
+    return edit.get_caret_offset(), box.x <= glyph.x < box.x + box.width
+
+
+def window_ids(name):
+    """X window ids of the top-level windows with this name (xwininfo)."""
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True,
+                          check=True).stdout
+    return [line.split()[0] for line in tree.splitlines() if f'"{name}"' in line]
+
+
+def x_property(window, name):
+    """A property of an X window as xprop prints it, or "" when it is not set."""
+    out = subprocess.run(["xprop", "-id", window, name], capture_output=True, text=True,
+                         check=True).stdout.strip()
+    return "" if "not found" in out or "no such atom" in out else out
