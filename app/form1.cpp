@@ -8,6 +8,7 @@
 #include "app/error_report.h"
 #include "app/form2.h"
 #include "app/look.h"
+#include "app/normal_state.h"
 #include "app/port_settings.h"
 
 namespace quill::app {
@@ -120,6 +121,7 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!placed_) {
         placed_ = true;
         CentreOnScreen(this);
+        KeepNormalState(*this);
     }
     QWidget::showEvent(event);
 }
