@@ -1,8 +1,16 @@
 #include "app/chart_waveform.h"
 
+#include <QGraphicsLayout>
 #include <QtCharts/QChart>
 
+#include "app/look.h"
+
 namespace quill::app {
+namespace {
+
+constexpr int kChartTextHeight = 12;
+
+}  // namespace
 
 ChartWaveform::ChartWaveform(WaveVariant variant)
     : variant_(variant), view_(BuildChart().release(), this) {
@@ -19,6 +27,13 @@ std::unique_ptr<QChart> ChartWaveform::BuildChart() {
     chart->legend()->hide();
     chart->setBackgroundRoundness(0);
     chart->setPlotAreaBackgroundVisible(false);
+    // Left to Qt, the fonts are 9 points, which a Wayland client converts
+    // before it knows its screen (at 100 dpi, not 96): the taller labels
+    // crowd out two of the left axis' five. Pixel sizes and fixed margins
+    // draw the chart alike on every platform.
+    chart->setTitleFont(ChartFont(kChartTextHeight));
+    chart->setMargins(QMargins(20, 20, 20, 20));
+    chart->layout()->setContentsMargins(9, 9, 9, 9);
 
     auto series = std::make_unique<QLineSeries>();
     series->setObjectName(QStringLiteral("Series1"));
@@ -29,8 +44,10 @@ std::unique_ptr<QChart> ChartWaveform::BuildChart() {
     auto left = std::make_unique<QValueAxis>();
     left->setRange(0, WaveAxisMaximum(variant_));
     left->setLabelFormat(QStringLiteral("%d"));
+    left->setLabelsFont(ChartFont(kChartTextHeight));
     auto bottom = std::make_unique<QValueAxis>();
     bottom->setLabelFormat(QStringLiteral("%d"));
+    bottom->setLabelsFont(ChartFont(kChartTextHeight));
     // Ticks on whole numbers only: five even ticks over 0..1 read "0 0 0 0 1".
     bottom->setTickType(QValueAxis::TicksDynamic);
     bottom->setTickAnchor(0);

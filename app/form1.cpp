@@ -8,6 +8,7 @@
 #include "app/error_report.h"
 #include "app/form2.h"
 #include "app/look.h"
+#include "app/normal_state.h"
 #include "app/port_settings.h"
 
 namespace quill::app {
@@ -127,6 +128,7 @@ void TForm1::showEvent(QShowEvent* event) {
         placed_ = true;
         CentreOnScreen(this);
         form2_.SetOwner(*this);
+        KeepNormalState(*this);
     }
     QWidget::showEvent(event);
 }

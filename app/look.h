@@ -15,6 +15,9 @@ namespace quill::app {
 // "MS Sans Serif" where it exists, else a sans-serif stand-in at the same
 // pixel height, with a CJK fallback for the Chinese texts.
 QFont WindowFont(int pixelHeight = 11);
+// The chart's face: DejaVu Sans, the sans serif it was drawn with, with the
+// same CJK fallback.
+QFont ChartFont(int pixelHeight);
 
 void SetBackground(QWidget* widget, const QColor& colour);
 void SetColours(QWidget* widget, const QColor& base, const QColor& text);

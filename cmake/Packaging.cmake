@@ -1,5 +1,6 @@
 # A .deb of the three programs and the demo port, depending on Debian's Qt 6
-# runtime, FreeSans and a CJK font.
+# runtime, FreeSans, DejaVu Sans (the chart's) and a CJK font, and recommending
+# Qt's Wayland plugin for a native window in a Wayland session.
 include(GNUInstallDirs)
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "quillmont")
@@ -20,7 +21,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries come from dpkg-shlibdeps; these are loaded at run time only.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-freefont-ttf, fonts-wqy-microhei | fonts-noto-cjk")
+    "qt6-qpa-plugins, fonts-freefont-ttf, fonts-dejavu-core, fonts-wqy-microhei | fonts-noto-cjk")
+# Without it a Wayland session runs the programs through Xwayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -10,6 +10,10 @@ build=${1:-build}
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls -t "$build"/quillmont_*.deb | head -n1)
 
+# A Wayland session gets a native window where Qt's plugin is installed.
+[ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland" ] ||
+    { echo "qt6-wayland is not recommended: $(dpkg-deb -f "$deb" Recommends)"; exit 1; }
+
 echo "=== lintian $deb"
 # Any error or warning fails; what remains (informational tags) is shown.
 lintian --fail-on error,warning --display-level ">=info" "$deb" 2>&1 |

@@ -17,11 +17,26 @@ class Shot:
     @staticmethod
     def of_screen(x, y, width, height):
         """A screenshot of a rectangle of the screen, taken from the X server."""
-        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "-crop",
-                              f"{width}x{height}+{x}+{y}", "ppm:-"],
-                             check=True, capture_output=True).stdout
+        return Shot._of_ppm(subprocess.run(
+            ["import", "-window", "root", "-depth", "8", "-crop", f"{width}x{height}+{x}+{y}",
+             "ppm:-"], check=True, capture_output=True).stdout)
+
+    @staticmethod
+    def of_image(path):
+        """An image file (a compositor's PNG screenshot), without its alpha."""
+        return Shot._of_ppm(subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                                           capture_output=True).stdout)
+
+    @staticmethod
+    def _of_ppm(ppm):
         header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
         return Shot(int(header[1]), int(header[2]), bytes(ppm[header.end():]))
+
+    def crop(self, x, y, width, height):
+        stride = self.width * 3
+        rows = (self.rgb[(y + row) * stride + x * 3:(y + row) * stride + (x + width) * 3]
+                for row in range(height))
+        return Shot(width, height, b"".join(rows))
 
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
@@ -116,3 +131,55 @@ def red_line(shot):
         if rows:
             line[x] = (min(rows), max(rows))
     return line
+
+
+def find_window(shot, width, height, background):
+    """(x, y) of a width x height rectangle whose four edges are all the
+    background colour and whose outside, just past each edge, is not: a
+    window's client area found by its own colour wherever it was placed.
+    None when there is no such rectangle."""
+    edge = bytes(background) * width
+    stride = shot.width * 3
+
+    def row_at(x, y):
+        return shot.rgb[y * stride + x * 3:y * stride + (x + width) * 3] == edge
+
+    def outside(x, y):
+        return not (0 <= x < shot.width and 0 <= y < shot.height) or \
+            shot.pixel(x, y) != tuple(background)
+
+    for y in range(shot.height - height + 1):
+        row = shot.rgb[y * stride:(y + 1) * stride]
+        start = row.find(edge)
+        while start >= 0:
+            x = start // 3
+            if (start % 3 == 0 and row_at(x, y + height - 1)
+                    and all(shot.pixel(x, r) == shot.pixel(x + width - 1, r) == tuple(background)
+                            for r in range(y, y + height))
+                    and outside(x - 1, y + height // 2) and outside(x + width, y + height // 2)
+                    and outside(x + width // 2, y - 1) and outside(x + width // 2, y + height)):
+                return x, y
+            start = row.find(edge, start + 1)
+    return None
+
+
+def different_pixels(shot, other, tolerance):
+    """Points where the two shots, of one size, differ by more than the
+    tolerance in some channel."""
+    return [(i % shot.width, i // shot.width)
+            for i, (a, b) in enumerate(zip(shot.pixels(), other.pixels()))
+            if not close(a, b, tolerance)]
+
+
+def axis_labels(chart, background=(255, 255, 255)):
+    """Where a chart's axis labels are drawn: the runs of rows with ink left
+    of the plot (the left axis' labels, its ticks kept out), and the runs of
+    columns with ink below it (the bottom axis' labels)."""
+    rows = grid_rows(chart)
+    top, bottom = rows[0], rows[-1]
+    left = grid_columns(chart, top, bottom)[0]
+    strip = chart.crop(0, 0, max(left - 6, 1), bottom + 4)
+    left_rows = {y for column in ink_columns(strip, background) for y in column}
+    below = chart.crop(0, bottom + 4, chart.width, chart.height - bottom - 4)
+    bottom_columns = [x for x, column in enumerate(ink_columns(below, background)) if column]
+    return [tuple(run) for run in _runs(left_rows)], [tuple(run) for run in _runs(bottom_columns)]

@@ -3,13 +3,14 @@
 # starts through it on first use. Debian's python3: it has the AT-SPI bindings.
 # usage: run_e2e.sh QUILLMONT16 QUILLMONT8 QUILLMONTLITE QUILLMONT-VPORT
 #        run_e2e.sh --flood-soak [--seconds N] [--json FILE] (the same four)
+#        run_e2e.sh --wayland QUILLMONT16 QUILLMONT8 QUILLMONTLITE
 set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
 script=e2e_test.py
-if [ "${1:-}" = "--flood-soak" ]; then
-    script=flood_soak.py
-    shift
-fi
+case "${1:-}" in
+    --flood-soak) script=flood_soak.py; shift ;;
+    --wayland) script=e2e_wayland.py; shift ;;
+esac
 export PYTHONDONTWRITEBYTECODE=1  # nothing written into the source tree
 export PYTHONPATH="$here/../pylib"  # quill_testing, shared with bench/whole
 exec dbus-run-session -- /usr/bin/python3 "$here/$script" "$@"

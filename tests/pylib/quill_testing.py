@@ -163,6 +163,22 @@ class Processes:
             number = _read_line(numbers, 30, "Xvfb to report its display").strip()
         return process, ":" + number.decode()
 
+    def start_weston(self, runtime_dir, socket):
+        """Starts weston on the headless back end with the pixman renderer,
+        the screenshooter allowed (--debug), on a socket in its own runtime
+        folder; returns once the socket takes clients."""
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        process = self.start(["weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
+                              "--no-config", f"--socket={socket}", "--width=1024", "--height=768",
+                              "--idle-time=0"],
+                             env=dict(env, XDG_RUNTIME_DIR=runtime_dir), log="weston.log")
+        path = os.path.join(runtime_dir, socket)
+        wait_until(lambda: process.poll() is not None or os.path.exists(path), "weston's socket",
+                   30)
+        if process.poll() is not None:
+            raise AssertionError(f"weston ended: {self.log('weston.log')}")
+        return process
+
     def start_vport(self, vport, mode, directory):
         process = self.start([vport, "--mode", mode, "--dir", directory],
                              stdout=subprocess.PIPE, log=f"vport-{mode}.log")
