@@ -123,12 +123,22 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// Neither maximised nor full screen fits a fixed window. Qt's own title bar
+// under Wayland has a minimise box whatever the flags say, and a compositor
+// need not offer a way back; elsewhere the window manager honours the flags,
+// and a minimise it makes anyway (show the desktop) is the user's.
+Qt::WindowStates TForm1::StatesToUndo() {
+    Qt::WindowStates states = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) states |= Qt::WindowMinimized;
+    return states;
+}
+
 void TForm1::showEvent(QShowEvent* event) {
     if (!placed_) {
         placed_ = true;
         CentreOnScreen(this);
         form2_.SetOwner(*this);
-        KeepNormalState(*this);
+        KeepNormalState(*this, StatesToUndo());
     }
     QWidget::showEvent(event);
 }

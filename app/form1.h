@@ -97,6 +97,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    static Qt::WindowStates StatesToUndo();
     void BuildControls();
     void SetTabOrder();
     void WireHandlers();

@@ -22,15 +22,15 @@ void Restore(QWidget& window, Qt::WindowState state) {
 
 }  // namespace
 
-void KeepNormalState(QWidget& window) {
+void KeepNormalState(QWidget& window, Qt::WindowStates undone) {
     // The QWindow's signal, not the widget's change event: QtWayland reports
     // a minimised window back as normal at once (the compositor never says),
     // so only the QWindow ever shows the state it was asked for. Queued: the
     // state comes in the middle of the title bar's own click handling.
     QObject::connect(
         window.windowHandle(), &QWindow::windowStateChanged, &window,
-        [&window](Qt::WindowState state) {
-            if (kChangedStates.testFlag(state)) Restore(window, state);
+        [&window, undone](Qt::WindowState state) {
+            if ((kChangedStates & undone).testFlag(state)) Restore(window, state);
         },
         Qt::QueuedConnection);
 }

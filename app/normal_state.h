@@ -3,12 +3,15 @@
 // window manager may offer both in its menus; neither may change the window.
 #pragma once
 
+#include <Qt>
+
 class QWidget;
 
 namespace quill::app {
 
-// Undoes a minimised, maximised or full-screen state of the window as soon as
-// it gets one. Needs the window's QWindow: call it from the first showEvent.
-void KeepNormalState(QWidget& window);
+// Undoes those of the minimised, maximised and full-screen states named in
+// `undone` as soon as the window gets one. Needs the window's QWindow: call
+// it from the first showEvent.
+void KeepNormalState(QWidget& window, Qt::WindowStates undone);
 
 }  // namespace quill::app
