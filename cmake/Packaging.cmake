@@ -21,6 +21,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, fonts-freefont-ttf, fonts-wqy-microhei | fonts-noto-cjk")
+# The bell's sound goes through libcanberra's pulse driver, a module loaded at
+# run time; without it the X bell stands in. The theme's bell sound comes with
+# libcanberra0 itself (it depends on sound-theme-freedesktop).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra-pulse")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
