@@ -22,8 +22,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, fonts-freefont-ttf, fonts-dejavu-core, fonts-wqy-microhei | fonts-noto-cjk")
-# Without it a Wayland session runs the programs through Xwayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# qt6-wayland: without it a Wayland session runs the programs through
+# Xwayland. libcanberra-pulse: the bell's sound goes through libcanberra's
+# pulse driver, a module loaded at run time; without it the X bell stands in.
+# The theme's bell sound comes with libcanberra0 itself (it depends on
+# sound-theme-freedesktop).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libcanberra-pulse")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

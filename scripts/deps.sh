@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
+    libcanberra-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-freefont-ttf fonts-wqy-microhei fonts-dejavu-core
     xvfb xauth x11-utils xclip imagemagick weston qt6-wayland
