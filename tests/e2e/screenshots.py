@@ -32,6 +32,8 @@ def take(processes, variant, program, vport, outdir):
             ui.press("COM-10")  # hex mode: a wave's bytes read better as hex
             wait_until(lambda: ui.button("COM-16"), 'hex mode ("COM-16")')
             wait_for(lambda: ui.red_pixels(8, 280, 440, 177), lambda red: red > 100, "the wave")
+            # A block received before the switch may still show as characters.
+            wait_until(lambda: ui.text("Result") == "Receive Data By COM-16", "a block in hex")
         wait_until(lambda: ui.text("Receive data area"), "received text")
         save(ui, variant.height, os.path.join(outdir, f"{variant.name}-open.png"))
     finally:
