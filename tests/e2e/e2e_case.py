@@ -1,13 +1,30 @@
 """What every end-to-end test case of one program shares: which program it
 is, the session's processes, and starting the program on a virtual port."""
 import os
+import signal
 import sys
 import tempfile
 import unittest
 from dataclasses import dataclass
 
-from quill_testing import Processes
+from quill_testing import Processes, die_with_parent
 from e2e_ui import Program
+
+
+def _interrupt(signum, frame):
+    raise KeyboardInterrupt  # unittest records anything else as a test error
+
+
+def start_run(argv, count, usage):
+    """What every test script's main() does first: checks it was given its
+    `count` arguments, makes a time-out's SIGTERM end the run through its
+    cleanup, and dies with the bus session that started it. Returns the three
+    programs by name."""
+    if len(argv) != count + 1:
+        sys.exit(usage)
+    signal.signal(signal.SIGTERM, _interrupt)
+    die_with_parent()  # a killed bus session (a test time-out) ends the run and its cleanup
+    return {os.path.basename(p): p for p in argv[1:4]}
 
 
 @dataclass(frozen=True)

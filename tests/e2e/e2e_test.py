@@ -6,15 +6,14 @@ usage: e2e_test.py QUILLMONT16 QUILLMONT8 QUILLMONTLITE QUILLMONT-VPORT
 QUILL_E2E_ONLY=REGEX runs only the tests whose ids match it."""
 import os
 import re
-import signal
 import sys
 import tempfile
 import unittest
 
-from e2e_case import VARIANTS, ProgramCase, Session
+from e2e_case import VARIANTS, ProgramCase, Session, start_run
 from e2e_look import LookCase
 from e2e_manners import MannersCase
-from quill_testing import Processes, die_with_parent, wait_for, wait_for_equal, wait_until
+from quill_testing import Processes, wait_for, wait_for_equal, wait_until
 from e2e_ui import XK_ESCAPE, XK_RETURN, start_desktop
 
 CLOSED = ("成功！", "串口已经成功关闭！")
@@ -151,16 +150,8 @@ class CountingResult(unittest.TextTestResult):
         self.passed += test.id() not in self._with_steps
 
 
-def _interrupt(signum, frame):
-    raise KeyboardInterrupt  # unittest records anything else as a test error
-
-
 def main(argv):
-    if len(argv) != 5:
-        sys.exit(__doc__)
-    signal.signal(signal.SIGTERM, _interrupt)
-    die_with_parent()  # a killed bus session (a test time-out) ends the run and its cleanup
-    programs = {os.path.basename(p): p for p in argv[1:4]}
+    programs = start_run(argv, 4, __doc__)
     with tempfile.TemporaryDirectory(prefix="quillmont-e2e.") as workdir:
         session = Session(Processes(workdir), programs, argv[4])
         suite = unittest.TestSuite()

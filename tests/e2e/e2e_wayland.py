@@ -6,15 +6,14 @@ and where the chart's axis labels are.
 
 usage: e2e_wayland.py QUILLMONT16 QUILLMONT8 QUILLMONTLITE"""
 import os
-import signal
 import subprocess
 import sys
 import tempfile
 import unittest
 
-from e2e_case import VARIANTS
+from e2e_case import VARIANTS, start_run
 from e2e_pixels import Shot, axis_labels, different_pixels, find_window
-from quill_testing import Processes, die_with_parent, wait_for
+from quill_testing import Processes, wait_for
 
 SKY_BLUE = (166, 202, 240)
 SCREEN = (1024, 768)
@@ -107,16 +106,8 @@ class WaylandCase(unittest.TestCase):
                              f"pixels unlike X11's, first at {stray[:5]}; both kept in {self.keep}")
 
 
-def _interrupt(signum, frame):
-    raise KeyboardInterrupt  # unittest records anything else as a test error
-
-
 def main(argv):
-    if len(argv) != 4:
-        sys.exit(__doc__)
-    signal.signal(signal.SIGTERM, _interrupt)
-    die_with_parent()
-    programs = {os.path.basename(p): p for p in argv[1:4]}
+    programs = start_run(argv, 3, __doc__)
     keep = tempfile.mkdtemp(prefix="quillmont-wayland-shots.")
     with tempfile.TemporaryDirectory(prefix="quillmont-wayland.") as workdir:
         processes = Processes(workdir)
