@@ -10,9 +10,12 @@ build=${1:-build}
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls -t "$build"/quillmont_*.deb | head -n1)
 
-# A Wayland session gets a native window where Qt's plugin is installed.
-[ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland" ] ||
-    { echo "qt6-wayland is not recommended: $(dpkg-deb -f "$deb" Recommends)"; exit 1; }
+# A Wayland session gets a native window where Qt's plugin is installed, and
+# the bell its sound where libcanberra's pulse driver is.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for p in qt6-wayland libcanberra-pulse; do
+    [[ ", $recommends, " == *", $p, "* ]] || { echo "$p is not recommended: $recommends"; exit 1; }
+done
 
 echo "=== lintian $deb"
 # Any error or warning fails; what remains (informational tags) is shown.
