@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ const Row kRows[] = {
      {{{.framing = true, .parity = true}, {Error(comm::CE_FRAME | comm::CE_RXPARITY)}}}},
     {"break+ring", {{{.ring = true, .brk = true}, {Error(comm::CE_BREAK), kRing}}, {{}, {}}}},
 };
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 std::string RowName(const ::testing::TestParamInfo<Row>& row) {
     std::string name = row.param.name;
