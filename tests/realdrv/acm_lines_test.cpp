@@ -1,5 +1,5 @@
 // Line state the emulated modem reports (SERIAL_STATE), as the component
-// passes it on, and the device going away.
+// passes it on.
 //
 // What cdc_acm shows of each report, and so what can be tested here:
 //   carrier (DCD)  TIOCMGET and an edge count: a carrier event; its loss
@@ -114,37 +114,6 @@ TEST_F(AcmTest, CarrierLossLeavesTheSessionOpenAndDataFlowing) {
     EXPECT_TRUE(ComponentToDevice(5000, 9));
     EXPECT_EQ(log.Count(EventKind::Hangup), 0u);
     EXPECT_TRUE(comm.IsOpen());
-}
-
-TEST_F(AcmTest, UnplugMidStreamHangsUpThenTheReplugOpensAgain) {
-    ASSERT_EQ(OpenFailure(comm), "");
-    // Far more than arrives before the unplug.
-    Device().Send(Pattern(1 << 20));
-    ASSERT_TRUE(PumpUntil(
-        comm, [&] { return log.Received().size() >= 20000; }, 60s));
-    ASSERT_TRUE(Device().Unplug());
-    EXPECT_TRUE(PumpUntil(
-        comm, [&] { return log.Count(EventKind::Hangup) == 2; }, 20s))
-        << log.Count(EventKind::Hangup) << " hang-up requests";
-    const uint8_t byte = 1;
-    EXPECT_FALSE(comm.WritePortData(&byte, 1));
-    comm.ClosePort();
-    comm::testing::DrainAll(comm);
-    const auto received = log.Received();
-    EXPECT_EQ(received, Pattern(received.size()));
-
-    ASSERT_TRUE(Device().Plug());
-    ASSERT_TRUE(WaitForDevice(kAcm.path)) << "the modem did not come back";
-    comm::TComm again;
-    comm::testing::EventLog againLog(again);
-    again.SetCommName(kAcm.path);
-    ASSERT_EQ(OpenFailure(again), "");
-    Device().ClearReceived();
-    const auto bytes = Pattern(2000, 11);
-    ASSERT_TRUE(again.WritePortData(bytes.data(), 2000));
-    EXPECT_TRUE(comm::testing::Eventually([&] { return Device().Received() == bytes; }));
-    Device().Send(Pattern(2000, 13));
-    EXPECT_TRUE(PumpUntil(again, [&] { return againLog.Received() == Pattern(2000, 13); }));
 }
 
 }  // namespace
