@@ -4,7 +4,6 @@
 #include <signal.h>
 
 #include <chrono>
-#include <mutex>
 
 namespace quill::realdrv::gadget {
 namespace {
@@ -30,7 +29,9 @@ KickableThread::KickableThread(std::function<void(const KickableThread&)> body) 
     InstallKick();
     thread_ = std::thread([this, run = std::move(body)] {
         run(*this);
+        std::lock_guard lock(mutex_);
         ended_ = true;
+        endedSignal_.notify_all();
     });
 }
 
@@ -41,10 +42,12 @@ void KickableThread::Stop() {
     stopping_ = true;
     // A kick that lands between the flag check and the system call is lost:
     // kick again until the thread has gone.
+    std::unique_lock lock(mutex_);
     while (!ended_) {
         ::pthread_kill(thread_.native_handle(), kKick);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        endedSignal_.wait_for(lock, std::chrono::milliseconds(2), [this] { return ended_; });
     }
+    lock.unlock();
     thread_.join();
 }
 

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace quill::realdrv::gadget {
@@ -24,7 +26,9 @@ public:
 
 private:
     std::atomic<bool> stopping_{false};
-    std::atomic<bool> ended_{false};
+    std::mutex mutex_;
+    std::condition_variable endedSignal_;
+    bool ended_ = false;
     std::thread thread_;
 };
 
