@@ -1,11 +1,14 @@
-"""The guest's initramfs: busybox, the USB-serial modules of the installed
-kernel, an /init script and the programs to run, as a newc cpio archive."""
+"""The guest's initramfs: busybox, the USB-serial and USB gadget modules of
+the installed kernel, an /init script and the programs to run, as a newc cpio archive."""
 import os
 import pathlib
 import stat
 
-# Load order: each needs the ones before it.
-MODULES = ["usb-common", "usbcore", "uhci-hcd", "usbserial", "ftdi_sio"]
+# The drivers under test and the USB device emulator's gadget side; what
+# they need comes first, in modules.dep order. cp210x, ch341 and pl2303 wait
+# for their emulated chips.
+WANTED = ["uhci-hcd", "ftdi_sio", "dummy_hcd", "libcomposite", "usb_f_fs", "cdc-acm",
+          "cp210x", "ch341", "pl2303"]
 
 
 def kernel_version():
@@ -18,13 +21,35 @@ def kernel_version():
     raise RuntimeError("no kernel with modules under /boot (linux-image-amd64)")
 
 
-def module_path(ver, name):
-    root = pathlib.Path("/lib/modules", ver, "kernel")
-    for candidate in {name, name.replace("-", "_"), name.replace("_", "-")}:
-        found = list(root.rglob(candidate + ".ko"))
-        if found:
-            return found[0]
-    raise RuntimeError(f"module {name} not found for kernel {ver}")
+def module_name(path):
+    return pathlib.PurePath(path).name.split(".ko")[0]
+
+
+def load_order(ver):
+    """Paths (under /lib/modules/VER) of WANTED and their dependencies, each
+    after the modules it needs."""
+    root = pathlib.Path("/lib/modules", ver)
+    deps = {}
+    for line in (root / "modules.dep").read_text().splitlines():
+        path, _, needs = line.partition(":")
+        deps[path] = needs.split()
+    by_name = {module_name(p).replace("-", "_"): p for p in deps}
+    order = []
+
+    def visit(path):
+        if path in order:
+            return
+        # A module's own line lists what it needs, the deepest last.
+        for need in reversed(deps[path]):
+            visit(need)
+        order.append(path)
+
+    for name in WANTED:
+        path = by_name.get(name.replace("-", "_"))
+        if path is None:
+            raise RuntimeError(f"module {name} not found for kernel {ver}")
+        visit(path)
+    return [root / p for p in order]
 
 
 class Cpio:
@@ -65,8 +90,11 @@ def build(out_path, init_script, programs, ver):
     cpio.file("bin/busybox", pathlib.Path("/bin/busybox").read_bytes())
     for applet in ["sh", "mount", "insmod", "poweroff", "cat", "echo", "dmesg", "grep", "sed"]:
         cpio.symlink("bin/" + applet, "busybox")
-    for name in MODULES:
-        cpio.file(f"lib/modules/{name}.ko", module_path(ver, name).read_bytes(), 0o644)
+    names = []
+    for path in load_order(ver):
+        names.append(module_name(path))
+        cpio.file(f"lib/modules/{names[-1]}.ko", path.read_bytes(), 0o644)
+    cpio.file("lib/modules/order", ("\n".join(names) + "\n").encode(), 0o644)
     for name, path in programs.items():
         cpio.file("bin/" + name, pathlib.Path(path).read_bytes())
     cpio.file("init", init_script.encode())

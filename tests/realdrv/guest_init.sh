@@ -1,12 +1,15 @@
 #!/bin/sh
-# The guest's first process: mounts, loads the USB-serial drivers, runs the
-# program named on the kernel command line (realdrv.run=...) and powers off.
+# The guest's first process: mounts, loads the USB-serial and gadget
+# drivers, runs the program named on the kernel command line
+# (realdrv.run=...) and powers off.
 mount -t proc proc /proc
 mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
-for m in usb-common usbcore uhci-hcd usbserial ftdi_sio; do
+for m in $(cat /lib/modules/order); do
     insmod /lib/modules/$m.ko || echo "REALDRV-FAIL insmod $m"
 done
+# The USB device emulator builds its gadgets here.
+mount -t configfs none /sys/kernel/config
 run=realdrv_tests
 args=""
 for word in $(cat /proc/cmdline); do

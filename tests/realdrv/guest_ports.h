@@ -24,6 +24,9 @@ struct GuestPort {
 
 inline const GuestPort kUart{"uart", "/dev/ttyS1", false};
 inline const GuestPort kFtdi{"ftdi", "/dev/ttyUSB0", true};
+// The emulated CDC-ACM modem (gadget/), there only while a test plays it;
+// its far end is the emulator in this process, not the host.
+inline const GuestPort kAcm{"acm", "/dev/ttyACM0", true};
 
 inline std::ostream& operator<<(std::ostream& out, const GuestPort& p) { return out << p.end; }
 inline std::string PortName(const ::testing::TestParamInfo<GuestPort>& info) {

@@ -2,6 +2,7 @@
 """Runs the serial component's real-driver tests in a QEMU guest: the 8250
 UART at /dev/ttyS1 and QEMU's FTDI adapter under ftdi_sio at /dev/ttyUSB0.
 This host drives both lines' far ends and the adapter's unplug and re-plug.
+The guest also plays a CDC-ACM modem itself (on dummy_hcd) for cdc_acm.
 
   run_realdrv.py BUILD_DIR [--bench] [--filter F] [--kvm auto|first|on|off] [--timeout S]
   run_realdrv.py --deps-only
