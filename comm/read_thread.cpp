@@ -86,31 +86,46 @@ Step TReadThread::ArmEventWait() {
 // and goes between two samples, but a driver may keep them without
 // counting: an 8250 counts ring and carrier edges only while its
 // modem-status interrupt is on, which CLOCAL keeps off. The lines show
-// those changes. Ends (quietly) only for an invalid handle.
+// those changes. A change that lands between the two requests would show
+// in the lines now and in the counters at the next tick, one ring as two
+// events; so the counters are read again after the lines, until they held
+// still across them. Ends (quietly) only for an invalid handle.
 Step TReadThread::SampleLines(LineEvent& event) {
-    if (watchCounters_) {
-        LineCounters now;
-        const IoStatus s = portHandle_.ReadCounters(now);
-        if (s == IoStatus::Invalid) return Step::End;
-        if (s == IoStatus::Ok) {
-            event.errors = ErrorBitsFromCounters(counters_, now);
-            event.modem = ModemBitsFromCounters(counters_, now);
-            counters_ = now;
-        } else {
-            watchCounters_ = false;
+    std::optional<LineCounters> counters;
+    if (const Step s = SampleCounters(counters); s != Step::Next) return s;
+    ModemLines lines = modem_;
+    for (int tries = 1;; ++tries) {
+        if (watchModem_) {
+            const IoStatus s = portHandle_.ReadModem(lines);
+            if (s == IoStatus::Invalid) return Step::End;
+            watchModem_ = s == IoStatus::Ok;
         }
+        if (!counters || !watchModem_ || tries == kSampleTries) break;
+        std::optional<LineCounters> again;
+        if (const Step s = SampleCounters(again); s != Step::Next) return s;
+        if (!again || *again == *counters) break;
+        counters = again;
+    }
+    if (counters) {
+        event.errors = ErrorBitsFromCounters(counters_, *counters);
+        event.modem = ModemBitsFromCounters(counters_, *counters);
+        counters_ = *counters;
     }
     if (watchModem_) {
-        ModemLines now;
-        const IoStatus s = portHandle_.ReadModem(now);
-        if (s == IoStatus::Invalid) return Step::End;
-        if (s == IoStatus::Ok) {
-            event.modem |= ModemBitsFromLines(modem_, now);
-            modem_ = now;
-        } else {
-            watchModem_ = false;
-        }
+        event.modem |= ModemBitsFromLines(modem_, lines);
+        modem_ = lines;
     }
+    return Step::Next;
+}
+
+// The counters now, or none when they are not watched (any more).
+Step TReadThread::SampleCounters(std::optional<LineCounters>& counters) {
+    if (!watchCounters_) return Step::Next;
+    LineCounters now;
+    const IoStatus s = portHandle_.ReadCounters(now);
+    if (s == IoStatus::Invalid) return Step::End;
+    watchCounters_ = s == IoStatus::Ok;
+    if (watchCounters_) counters = now;
     return Step::Next;
 }
 

@@ -34,6 +34,7 @@ private:
     Step StartLineWatch();
     Step ArmEventWait();
     Step SampleLines(LineEvent& event);
+    Step SampleCounters(std::optional<LineCounters>& counters);
     Step ProcessLineEvent(const LineEvent& event);
     Step ArmRead();
     Step PullInput();
@@ -51,6 +52,9 @@ private:
     LineCounters counters_;
     ModemLines modem_;
     std::optional<Clock::time_point> nextTick_;  // none while nothing is watched
+    // Reads of the lines within one sample while the counters keep moving;
+    // past it, a storm of changes may show one of them twice.
+    static constexpr int kSampleTries = 3;
 };
 
 }  // namespace quill::comm

@@ -111,5 +111,48 @@ TEST(LineWatch, AnEdgeBetweenTwoSamplesIsReported) {
     }
 }
 
+// A ring or a carrier change that lands between the two requests of one
+// sample shows in one of them now and in the other at the next sample: it
+// is still one event.
+TEST(LineWatch, AChangeWithinASampleIsReportedOnce) {
+    struct Case {
+        const char* name;
+        FakeOp after;
+        LineCounters counters;
+        ModemLines lines;
+        uint32_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"ring after the counters",
+         FakeOp::ReadCounters,
+         {.rng = 1},
+         {.ring = true},
+         MODEM_EVENT_RING},
+        {"ring after the lines", FakeOp::ReadModem, {.rng = 1}, {.ring = true}, MODEM_EVENT_RING},
+        {"carrier after the counters",
+         FakeOp::ReadCounters,
+         {.dcd = 1},
+         {.carrier = true},
+         MODEM_EVENT_CARRIER},
+        {"carrier after the lines",
+         FakeOp::ReadModem,
+         {.dcd = 1},
+         {.carrier = true},
+         MODEM_EVENT_CARRIER},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLine f;
+        f.OpenAndWaitForReader();
+        f.device->ChangeAfterNext(c.after, c.counters, c.lines);
+        ASSERT_TRUE(PumpUntil(f.comm, [&] { return f.log.LineEvents().size() == 1; }));
+        // Two more whole samples, and still one event.
+        const int samples = f.device->Calls(FakeOp::ReadModem);
+        ASSERT_TRUE(Eventually([&] { return f.device->Calls(FakeOp::ReadModem) > samples + 2; }));
+        DrainAll(f.comm);
+        EXPECT_EQ(f.log.LineEvents(), (Events{{EventKind::ModemChange, c.expected}}));
+    }
+}
+
 }  // namespace
 }  // namespace quill::comm

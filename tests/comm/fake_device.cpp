@@ -130,6 +130,7 @@ IoStatus FakeDevice::ReadCounters(LineCounters& out) {
     std::lock_guard lock(mutex_);
     out = counters_;
     ++calls_[static_cast<int>(FakeOp::ReadCounters)];
+    TakeChange(FakeOp::ReadCounters);
     return IoStatus::Ok;
 }
 
@@ -138,7 +139,20 @@ IoStatus FakeDevice::ReadModem(ModemLines& out) {
     std::lock_guard lock(mutex_);
     out = modem_;
     ++calls_[static_cast<int>(FakeOp::ReadModem)];
+    TakeChange(FakeOp::ReadModem);
     return IoStatus::Ok;
+}
+
+void FakeDevice::ChangeAfterNext(FakeOp op, const LineCounters& counters, const ModemLines& lines) {
+    std::lock_guard lock(mutex_);
+    changes_[static_cast<int>(op)] = std::pair{counters, lines};
+}
+
+void FakeDevice::TakeChange(FakeOp op) {
+    if (auto change = std::exchange(changes_[static_cast<int>(op)], std::nullopt)) {
+        counters_ = change->first;
+        modem_ = change->second;
+    }
 }
 
 void FakeDevice::SetCounters(const LineCounters& counters) {

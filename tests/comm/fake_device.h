@@ -47,6 +47,10 @@ public:
     // applied settings, except in its raw fast path, which ignores flags.
     void ReceiveBreak();
     void SetModem(const ModemLines& lines);
+    // The next ReadCounters or ReadModem answers as things are, and right
+    // after it the counters and lines become these: a change that lands
+    // between two requests of one sample.
+    void ChangeAfterNext(FakeOp op, const LineCounters& counters, const ModemLines& lines);
     // The next call of op gives status and does nothing else. A reader
     // that polls before reading needs a byte from PeerFd to get there.
     void FailNext(FakeOp op, IoStatus status);
@@ -78,6 +82,7 @@ private:
     friend class FakeOpener;
     friend class HeldFakeDevice;
     std::optional<IoStatus> TakeFailure(FakeOp op);
+    void TakeChange(FakeOp op);  // with mutex_ held
 
     UniqueFd own_;
     UniqueFd peer_;
@@ -87,6 +92,7 @@ private:
     LineCounters counters_{};
     ModemLines modem_{};
     std::optional<IoStatus> failures_[4];
+    std::optional<std::pair<LineCounters, ModemLines>> changes_[4];
     int calls_[4] = {};
     size_t maxWriteChunk_ = 0;
     std::condition_variable holdChanged_;
