@@ -73,7 +73,7 @@ std::optional<std::vector<uint8_t>> CdcAcmChip::Control(const SetupPacket& setup
 
 // SERIAL_STATE: bit 0 DCD, 1 DSR, 2 break, 3 ring, 4 framing, 5 parity,
 // 6 overrun.
-std::vector<uint8_t> CdcAcmChip::SignalPacket(const DeviceSignals& s) const {
+std::vector<uint8_t> CdcAcmChip::SignalPacket(const DeviceSignals& s) {
     const uint8_t bits = static_cast<uint8_t>(s.carrier | s.dsr << 1 | s.brk << 2 | s.ring << 3 |
                                               s.framing << 4 | s.parity << 5 | s.overrun << 6);
     return {kClassIn, USB_CDC_NOTIFY_SERIAL_STATE, 0, 0, 0, 0, 2, 0, bits, 0};

@@ -21,7 +21,7 @@ public:
     std::optional<std::vector<uint8_t>> Control(const SetupPacket& setup,
                                                 std::span<const uint8_t> data,
                                                 HostSettings& host) override;
-    std::vector<uint8_t> SignalPacket(const DeviceSignals& signals) const override;
+    std::vector<uint8_t> SignalPacket(const DeviceSignals& signals) override;
 
 private:
     std::vector<uint8_t> coding_ = std::vector<uint8_t>(7, 0);  // as GET_LINE_CODING returns it

@@ -101,10 +101,10 @@ HostSettings EmulatedDevice::Host() const {
 }
 
 void EmulatedDevice::Raise(const DeviceSignals& signals) {
-    auto packet = chip_->SignalPacket(signals);
-    if (packet.empty()) return;
     {
         std::lock_guard lock(mutex_);
+        auto packet = chip_->SignalPacket(signals);
+        if (packet.empty()) return;
         signals_.push_back(std::move(packet));
     }
     queued_.notify_all();

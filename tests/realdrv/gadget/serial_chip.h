@@ -30,7 +30,7 @@ struct HostSettings {
     bool rts = false;
     int codingsSet = 0;
     int controlsSet = 0;
-    std::vector<uint16_t> breaks;  // each break request's duration word
+    std::vector<uint16_t> breaks;  // each break request's duration word (0: end)
 };
 
 // The device's own inputs and line errors, as it reports them to the host.
@@ -42,6 +42,7 @@ struct DeviceSignals {
     bool framing = false;
     bool parity = false;
     bool overrun = false;
+    bool cts = false;
 };
 
 struct SetupPacket {
@@ -73,8 +74,9 @@ public:
                                                         std::span<const uint8_t> data,
                                                         HostSettings& host) = 0;
     // The interrupt-IN packet that reports `signals`; empty where the chip
-    // has no such report.
-    virtual std::vector<uint8_t> SignalPacket(const DeviceSignals& signals) const = 0;
+    // has no such report. A chip whose status the host can also read keeps
+    // them.
+    virtual std::vector<uint8_t> SignalPacket(const DeviceSignals& signals) = 0;
 };
 
 }  // namespace quill::realdrv::gadget
