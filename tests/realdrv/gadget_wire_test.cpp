@@ -1,12 +1,12 @@
-// The component on cdc_acm, seen from the emulated device: opening and
-// closing, DTR and RTS, data both ways, and the line coding each setting
-// puts on the wire.
+// The component on each emulated chip, seen from the device: opening and
+// closing, DTR and RTS, data both ways, and what each setting puts on the
+// wire.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/realdrv/acm_fixture.h"
+#include "tests/realdrv/gadget_chips.h"
 
 namespace quill::realdrv {
 namespace {
@@ -20,14 +20,19 @@ using gadget::LineCoding;
 using gadget::WireParity;
 using gadget::WireStopBits;
 
-TEST_F(AcmTest, OpenRaisesDtrAndRtsAndCloseDropsThem) {
-    ASSERT_EQ(OpenFailure(comm), "");
-    EXPECT_TRUE(Eventually([&] { return Device().Host().dtr && Device().Host().rts; }));
-    comm.ClosePort();
-    EXPECT_TRUE(Eventually([&] { return !Device().Host().dtr && !Device().Host().rts; }));
+template <class Chip>
+class GadgetWireTest : public GadgetTest<Chip> {};
+TYPED_TEST_SUITE(GadgetWireTest, GadgetChips, ChipNames);
+
+TYPED_TEST(GadgetWireTest, OpenRaisesDtrAndRtsAndCloseDropsThem) {
+    auto& device = this->Device();
+    ASSERT_EQ(OpenFailure(this->comm), "");
+    EXPECT_TRUE(Eventually([&] { return device.Host().dtr && device.Host().rts; }));
+    this->comm.ClosePort();
+    EXPECT_TRUE(Eventually([&] { return !device.Host().dtr && !device.Host().rts; }));
 }
 
-TEST_F(AcmTest, DtrAndRtsSettingsReachTheDevice) {
+TYPED_TEST(GadgetWireTest, DtrAndRtsSettingsReachTheDevice) {
     struct Case {
         comm::TDtrControl dtr;
         comm::TRtsControl rts;
@@ -40,33 +45,34 @@ TEST_F(AcmTest, DtrAndRtsSettingsReachTheDevice) {
         {comm::TDtrControl::DtrDisable, comm::TRtsControl::RtsEnable, false, true},
         {comm::TDtrControl::DtrEnable, comm::TRtsControl::RtsEnable, true, true},
     };
+    auto& device = this->Device();
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "dtr " << c.dtrOn << " rts " << c.rtsOn);
-        comm.SetDtrControl(c.dtr);
-        comm.SetRtsControl(c.rts);
-        ASSERT_EQ(OpenFailure(comm), "");
+        this->comm.SetDtrControl(c.dtr);
+        this->comm.SetRtsControl(c.rts);
+        ASSERT_EQ(OpenFailure(this->comm), "");
         EXPECT_TRUE(Eventually([&] {
-            const auto host = Device().Host();
+            const auto host = device.Host();
             return host.dtr == c.dtrOn && host.rts == c.rtsOn;
         }));
-        comm.ClosePort();
+        this->comm.ClosePort();
     }
 }
 
 // Sizes around the 512-byte packet, and a run of many packets.
-class AcmDataTest : public AcmTest, public ::testing::WithParamInterface<size_t> {};
-
-TEST_P(AcmDataTest, DataGoesBothWaysWholeAndInOrder) {
-    ASSERT_EQ(OpenFailure(comm), "");
-    EXPECT_TRUE(DeviceToComponent(GetParam(), 3));
-    EXPECT_TRUE(ComponentToDevice(GetParam(), 5));
+TYPED_TEST(GadgetWireTest, DataGoesBothWaysWholeAndInOrder) {
+    ASSERT_EQ(OpenFailure(this->comm), "");
+    for (const size_t size : {1, 511, 512, 513, 65536}) {
+        SCOPED_TRACE(testing::Message() << size << " bytes");
+        EXPECT_TRUE(this->DeviceToComponent(size, 3));
+        EXPECT_TRUE(this->ComponentToDevice(size, 5));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, AcmDataTest, ::testing::Values(1, 511, 512, 513, 65536));
-
-// What each setting is on the wire. cdc_acm has no 1.5 stop bits: it
-// sends CSTOPB as 2, so the 5-bit 1.5 setting (CSTOPB on a UART) reaches
-// the device as 2, and with more data bits the component refuses the line.
+// What each setting is on the wire. Neither chip has 1.5 stop bits: both
+// drivers send CSTOPB as 2, so the 5-bit 1.5 setting (CSTOPB on a UART)
+// reaches the device as 2, and with more data bits the component refuses
+// the line. The rates are ones the ch341 divisor makes exactly.
 struct Bits {
     TByteSize size;
     uint8_t wire;
@@ -89,9 +95,11 @@ constexpr Parity kParities[] = {{TParity::None, WireParity::None},
 constexpr Stop kStops[] = {{TStopBits::_1, WireStopBits::One},
                            {TStopBits::_1_5, WireStopBits::Two},
                            {TStopBits::_2, WireStopBits::Two}};
-constexpr uint32_t kRates[] = {300, 9600, 115200, 250000, 921600};
+constexpr uint32_t kRates[] = {300, 110, 250000, 1000000, 2000000};
 
-TEST_F(AcmTest, EverySettingReachesTheDeviceAsItsLineCoding) {
+TYPED_TEST(GadgetWireTest, EverySettingReachesTheDeviceAsItsLineCoding) {
+    auto& port = this->comm;
+    auto& device = this->Device();
     size_t row = 0;
     for (const Bits& bits : kBits) {
         for (const Parity& parity : kParities) {
@@ -100,20 +108,20 @@ TEST_F(AcmTest, EverySettingReachesTheDeviceAsItsLineCoding) {
                 SCOPED_TRACE(testing::Message()
                              << "bits " << int(bits.wire) << " parity " << int(parity.parity)
                              << " stop " << int(stop.stop) << " rate " << rate);
-                comm.SetByteSize(bits.size);
-                comm.SetParity(parity.parity);
-                comm.SetStopBits(stop.stop);
-                comm.SetBaudRate(rate);
-                const std::string failure = OpenFailure(comm);
+                port.SetByteSize(bits.size);
+                port.SetParity(parity.parity);
+                port.SetStopBits(stop.stop);
+                port.SetBaudRate(rate);
+                const std::string failure = OpenFailure(port);
                 if (stop.stop == TStopBits::_1_5 && bits.size != TByteSize::_5) {
                     EXPECT_NE(failure, "");
-                    comm.ClosePort();
+                    port.ClosePort();
                     continue;
                 }
                 ASSERT_EQ(failure, "");
                 const LineCoding expected{rate, stop.wire, parity.wire, bits.wire};
-                EXPECT_TRUE(Eventually([&] { return Device().Host().coding == expected; }));
-                comm.ClosePort();
+                EXPECT_TRUE(Eventually([&] { return device.Host().coding == expected; }));
+                port.ClosePort();
             }
         }
     }

@@ -1,42 +1,62 @@
-#include "tests/realdrv/acm_fixture.h"
+#include "tests/realdrv/gadget_fixture.h"
 
 #include <system_error>
 
 #include "tests/comm/testing_pty_line.h"
 #include "tests/realdrv/gadget/cdc_acm_chip.h"
+#include "tests/realdrv/gadget/ch341_chip.h"
+#include "tests/realdrv/usb_tty.h"
 
 namespace quill::realdrv {
+namespace {
 
 using comm::testing::Pattern;
 
-std::unique_ptr<gadget::EmulatedDevice> AcmTest::device_;
-std::string AcmTest::startFailure_;
+// The gadget's name in configfs.
+const char* NameOf(const gadget::CdcAcmChip*) { return "acm"; }
+const char* NameOf(const gadget::Ch341Chip*) { return "ch341"; }
 
-void AcmTest::SetUpTestSuite() {
+}  // namespace
+
+template <class Chip>
+void GadgetTest<Chip>::SetUpTestSuite() {
     try {
-        device_ =
-            std::make_unique<gadget::EmulatedDevice>("acm", std::make_unique<gadget::CdcAcmChip>());
+        device_ = std::make_unique<gadget::EmulatedDevice>(NameOf(static_cast<Chip*>(nullptr)),
+                                                           std::make_unique<Chip>());
     } catch (const std::system_error& e) {
         startFailure_ = e.what();
     }
 }
 
-void AcmTest::TearDownTestSuite() { device_.reset(); }
+template <class Chip>
+void GadgetTest<Chip>::TearDownTestSuite() {
+    device_.reset();
+}
 
-void AcmTest::SetUp() {
+template <class Chip>
+std::string GadgetTest<Chip>::WaitForTty() {
+    const Chip chip;
+    return WaitForUsbTty(chip.Vendor(), chip.Product(), 30s);
+}
+
+template <class Chip>
+void GadgetTest<Chip>::SetUp() {
     ASSERT_TRUE(device_) << "the emulator did not start: " << startFailure_;
-    ASSERT_TRUE(WaitForDevice(kAcm.path)) << kAcm.path << " never appeared";
-    comm.SetCommName(kAcm.path);
+    const std::string tty = WaitForTty();
+    ASSERT_NE(tty, "") << "the chip's tty never appeared";
+    comm.SetCommName(tty);
     device_->ClearReceived();
 }
 
 // A test that unplugged leaves the device plugged in for the next.
-void AcmTest::TearDown() {
+template <class Chip>
+void GadgetTest<Chip>::TearDown() {
     comm.ClosePort();
     if (device_) device_->Plug();
 }
 
-::testing::AssertionResult AcmTest::DeviceToComponent(size_t count, size_t from) {
+template <class Chip>
+::testing::AssertionResult GadgetTest<Chip>::DeviceToComponent(size_t count, size_t from) {
     const size_t before = log.Received().size();
     const auto bytes = Pattern(count, from);
     device_->Send(bytes);
@@ -49,7 +69,8 @@ void AcmTest::TearDown() {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult AcmTest::ComponentToDevice(size_t count, size_t from) {
+template <class Chip>
+::testing::AssertionResult GadgetTest<Chip>::ComponentToDevice(size_t count, size_t from) {
     device_->ClearReceived();
     const auto bytes = Pattern(count, from);
     constexpr size_t kChunk = 1000;
@@ -67,5 +88,8 @@ void AcmTest::TearDown() {
     if (got != bytes) return ::testing::AssertionFailure() << "out of order";
     return ::testing::AssertionSuccess();
 }
+
+template class GadgetTest<gadget::CdcAcmChip>;
+template class GadgetTest<gadget::Ch341Chip>;
 
 }  // namespace quill::realdrv

@@ -1,11 +1,12 @@
-// The emulated modem unplugged (UDC unbind) while data streams in and while
+// Each emulated chip unplugged (UDC unbind) while data streams in and while
 // the component sends, then plugged in again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "tests/comm/testing_pty_line.h"
-#include "tests/realdrv/acm_fixture.h"
+#include "tests/realdrv/gadget_chips.h"
 
 namespace quill::realdrv {
 namespace {
@@ -15,8 +16,13 @@ using comm::testing::OpenFailure;
 using comm::testing::Pattern;
 using comm::testing::PumpUntil;
 
-class AcmUnplugTest : public AcmTest {
+template <class Chip>
+class GadgetUnplugTest : public GadgetTest<Chip> {
 protected:
+    using GadgetTest<Chip>::comm;
+    using GadgetTest<Chip>::log;
+    using GadgetTest<Chip>::Device;
+
     // Both threads end with a hang-up request, nothing more can be queued,
     // and the close returns.
     void ExpectHungUp() {
@@ -29,13 +35,14 @@ protected:
         comm::testing::DrainAll(comm);
     }
 
-    // Plugged in again, the modem's tty opens and carries data both ways.
+    // Plugged in again, the chip's tty opens and carries data both ways.
     void ExpectItOpensAgain() {
         ASSERT_TRUE(Device().Plug());
-        ASSERT_TRUE(WaitForDevice(kAcm.path)) << "the modem did not come back";
+        const std::string tty = this->WaitForTty();
+        ASSERT_NE(tty, "") << "the chip did not come back";
         comm::TComm again;
         comm::testing::EventLog againLog(again);
-        again.SetCommName(kAcm.path);
+        again.SetCommName(tty);
         ASSERT_EQ(OpenFailure(again), "");
         Device().ClearReceived();
         const auto out = Pattern(2000, 11);
@@ -47,35 +54,42 @@ protected:
     }
 };
 
-TEST_F(AcmUnplugTest, MidStreamBothThreadsEndThenItOpensAgain) {
-    ASSERT_EQ(OpenFailure(comm), "");
+TYPED_TEST_SUITE(GadgetUnplugTest, GadgetChips, ChipNames);
+
+TYPED_TEST(GadgetUnplugTest, MidStreamBothThreadsEndThenItOpensAgain) {
+    auto& port = this->comm;
+    auto& events = this->log;
+    auto& device = this->Device();
+    ASSERT_EQ(OpenFailure(port), "");
     // Far more than arrives before the unplug.
-    Device().Send(Pattern(1 << 20));
+    device.Send(Pattern(1 << 20));
     ASSERT_TRUE(PumpUntil(
-        comm, [&] { return log.Received().size() >= 20000; }, 60s));
-    ASSERT_TRUE(Device().Unplug());
-    ExpectHungUp();
+        port, [&] { return events.Received().size() >= 20000; }, 60s));
+    ASSERT_TRUE(device.Unplug());
+    this->ExpectHungUp();
     // What came before the unplug came whole and in order.
-    const auto received = log.Received();
+    const auto received = events.Received();
     EXPECT_EQ(received, Pattern(received.size()));
-    ExpectItOpensAgain();
+    this->ExpectItOpensAgain();
 }
 
-TEST_F(AcmUnplugTest, MidSendBothThreadsEndWithNothingMoreSentThenItOpensAgain) {
-    ASSERT_EQ(OpenFailure(comm), "");
+TYPED_TEST(GadgetUnplugTest, MidSendBothThreadsEndWithNothingMoreSentThenItOpensAgain) {
+    auto& port = this->comm;
+    auto& events = this->log;
+    auto& device = this->Device();
+    ASSERT_EQ(OpenFailure(port), "");
     // 400 kB queued, far more than the device takes before the unplug.
     const auto block = Pattern(4000);
-    for (int i = 0; i < 100; ++i) ASSERT_TRUE(comm.WritePortData(block.data(), 4000));
-    ASSERT_TRUE(
-        comm::testing::Eventually([&] { return Device().Received().size() >= 20000; }, 60s));
-    ASSERT_TRUE(Device().Unplug());
-    ExpectHungUp();
-    const auto& events = log.Events();
-    const auto gone = std::find_if(events.begin(), events.end(),
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(port.WritePortData(block.data(), 4000));
+    ASSERT_TRUE(comm::testing::Eventually([&] { return device.Received().size() >= 20000; }, 60s));
+    ASSERT_TRUE(device.Unplug());
+    this->ExpectHungUp();
+    const auto& all = events.Events();
+    const auto gone = std::find_if(all.begin(), all.end(),
                                    [](const auto& e) { return e.kind == EventKind::Hangup; });
-    EXPECT_TRUE(std::none_of(gone, events.end(),
+    EXPECT_TRUE(std::none_of(gone, all.end(),
                              [](const auto& e) { return e.kind == EventKind::SendEmpty; }));
-    ExpectItOpensAgain();
+    this->ExpectItOpensAgain();
 }
 
 }  // namespace

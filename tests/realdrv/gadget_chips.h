@@ -1,0 +1,24 @@
+// The emulated chips that typed tests run on, each under its own driver.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <type_traits>
+
+#include "tests/realdrv/gadget/cdc_acm_chip.h"
+#include "tests/realdrv/gadget/ch341_chip.h"
+#include "tests/realdrv/gadget_fixture.h"
+
+namespace quill::realdrv {
+
+using GadgetChips = ::testing::Types<gadget::CdcAcmChip, gadget::Ch341Chip>;
+
+struct ChipNames {
+    template <class Chip>
+    static std::string GetName(int) {
+        return std::is_same_v<Chip, gadget::CdcAcmChip> ? "acm" : "ch341";
+    }
+};
+
+}  // namespace quill::realdrv

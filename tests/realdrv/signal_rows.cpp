@@ -1,0 +1,59 @@
+#include "tests/realdrv/signal_rows.h"
+
+#include <cstdio>
+
+#include "tests/comm/testing_pty_line.h"
+#include "tests/realdrv/gadget/cdc_acm_chip.h"
+#include "tests/realdrv/gadget/ch341_chip.h"
+
+namespace quill::realdrv {
+
+using comm::testing::EventKind;
+using comm::testing::OpenFailure;
+using comm::testing::PumpUntil;
+
+std::string SignalRowName(const ::testing::TestParamInfo<SignalRow>& row) {
+    std::string name = row.param.name;
+    std::erase(name, '+');
+    return name;
+}
+
+// Each row ends with a ring: once that has come, whatever the earlier
+// reports gave has come too (the lines are sampled in order), so a step
+// that must give nothing is checked without waiting for an absence. Data
+// bytes around the reports show that none of them became a byte.
+template <class Chip>
+void SignalTest<Chip>::RunRow(const char* chip) {
+    auto& port = this->comm;
+    auto& events = this->log;
+    ASSERT_EQ(OpenFailure(port), "");
+    // Once a first byte has come through, the receiving thread has taken
+    // its first look at the lines.
+    ASSERT_TRUE(this->DeviceToComponent(1, 0x41));
+    LineEvents expected;
+    std::vector<SignalStep> steps = GetParam().steps;
+    steps.push_back({{.ring = true}, {kRingEvent}});
+    steps.push_back({{}, {}});
+    for (const SignalStep& step : steps) {
+        this->Device().Raise(step.signals);
+        expected.insert(expected.end(), step.events.begin(), step.events.end());
+        if (step.events.empty()) continue;
+        EXPECT_TRUE(PumpUntil(port, [&] { return events.LineEvents().size() >= expected.size(); }))
+            << events.LineEvents().size() << " of " << expected.size() << " events";
+    }
+    ASSERT_TRUE(this->DeviceToComponent(1, 0x42));
+    EXPECT_EQ(events.LineEvents(), expected);
+    EXPECT_EQ(events.Received(), (std::vector<uint8_t>{0x41, 0x42}));
+    EXPECT_EQ(events.Count(EventKind::Hangup), 0u);
+    std::string seen;
+    for (const auto& [kind, value] : events.LineEvents()) {
+        seen += (kind == EventKind::LineError ? " error " : " modem ") + std::to_string(value);
+    }
+    std::printf("REALDRV-TABLE %s %s:%s, %zu data bytes\n", chip, GetParam().name, seen.c_str(),
+                events.Received().size());
+}
+
+template class SignalTest<gadget::CdcAcmChip>;
+template class SignalTest<gadget::Ch341Chip>;
+
+}  // namespace quill::realdrv
