@@ -2,12 +2,10 @@
 
 #include <system_error>
 
-#include "tests/comm/testing_pty_line.h"
+#include "tests/realdrv/device_transfer.h"
 #include "tests/realdrv/gadget/cdc_acm_chip.h"
 
 namespace quill::realdrv {
-
-using comm::testing::Pattern;
 
 std::unique_ptr<gadget::EmulatedDevice> AcmTest::device_;
 std::string AcmTest::startFailure_;
@@ -37,35 +35,11 @@ void AcmTest::TearDown() {
 }
 
 ::testing::AssertionResult AcmTest::DeviceToComponent(size_t count, size_t from) {
-    const size_t before = log.Received().size();
-    const auto bytes = Pattern(count, from);
-    device_->Send(bytes);
-    const bool all = comm::testing::PumpUntil(
-        comm, [&] { return log.Received().size() >= before + count; }, 60s);
-    const auto received = log.Received();
-    const std::vector<uint8_t> got(received.begin() + static_cast<long>(before), received.end());
-    if (!all) return ::testing::AssertionFailure() << "got " << got.size() << " of " << count;
-    if (got != bytes) return ::testing::AssertionFailure() << "out of order";
-    return ::testing::AssertionSuccess();
+    return realdrv::DeviceToComponent(*device_, comm, log, count, from);
 }
 
 ::testing::AssertionResult AcmTest::ComponentToDevice(size_t count, size_t from) {
-    device_->ClearReceived();
-    const auto bytes = Pattern(count, from);
-    constexpr size_t kChunk = 1000;
-    for (size_t at = 0; at < count; at += kChunk) {
-        const auto n = static_cast<uint16_t>(std::min(kChunk, count - at));
-        if (!comm.WritePortData(bytes.data() + at, n)) {
-            return ::testing::AssertionFailure() << "write request refused at " << at;
-        }
-    }
-    const bool all =
-        comm::testing::Eventually([&] { return device_->Received().size() >= count; }, 60s);
-    const auto got = device_->Received();
-    if (!all)
-        return ::testing::AssertionFailure() << "device got " << got.size() << " of " << count;
-    if (got != bytes) return ::testing::AssertionFailure() << "out of order";
-    return ::testing::AssertionSuccess();
+    return realdrv::ComponentToDevice(*device_, comm, count, from);
 }
 
 }  // namespace quill::realdrv
