@@ -102,9 +102,10 @@ HostSettings EmulatedDevice::Host() const {
 
 void EmulatedDevice::Raise(const DeviceSignals& signals) {
     auto packet = chip_->SignalPacket(signals);
-    if (packet.empty()) return;
     {
         std::lock_guard lock(mutex_);
+        chip_->SetLines(signals);
+        if (packet.empty()) return;
         signals_.push_back(std::move(packet));
     }
     queued_.notify_all();
