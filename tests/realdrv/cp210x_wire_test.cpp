@@ -111,10 +111,14 @@ TEST_F(Cp210xTest, AnOpenAtARateTheDriverReplacesFails) {
         comm.ClosePort();
         const bool replaced = std::ranges::find(kReplaced, rate) != std::end(kReplaced);
         const std::string expected = replaced ? "Cannot setup comm buffer" : "";
-        if (failure != expected) wrong << " " << rate << " (\"" << failure << "\")";
         const auto coding = Device().Host().coding;
-        table += " " + std::to_string(rate) + "->" + std::to_string(coding ? coding->rate : 0) +
-                 (failure.empty() ? "" : "!");
+        const uint32_t set = coding ? coding->rate : 0;
+        // What the open says, and for a kept rate what the device was set to.
+        if (failure != expected || (!replaced && set != rate)) {
+            wrong << " " << rate << " (\"" << failure << "\", device " << set << ")";
+        }
+        table +=
+            " " + std::to_string(rate) + "->" + std::to_string(set) + (failure.empty() ? "" : "!");
     }
     std::printf("REALDRV-TABLE cp210x rates (asked->device, ! failed open):%s\n", table.c_str());
     EXPECT_EQ(wrong.str(), "");
