@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/comm/testing_pty_line.h"
 #include "tests/realdrv/cp210x_fixture.h"
 #include "tests/realdrv/gadget/cp210x_chip.h"
 
@@ -101,6 +102,21 @@ TEST_P(Cp210xErrorTest, EachErrorGivesItsEventAndItsMarkedByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, Cp210xErrorTest, ::testing::ValuesIn(kErrorRows), ErrorRowName);
+
+// Escaped bytes and 0xFF (which the line discipline doubles when it marks)
+// across many reads: the data comes back as it was.
+TEST_F(Cp210xTest, WithParityCheckEscapedDataComesWholeAndInOrder) {
+    comm.SetParityCheck(true);
+    ASSERT_EQ(OpenFailure(comm), "");
+    ASSERT_TRUE(Eventually([&] { return Device().Host().eventEscape == kEscape; }));
+    auto bytes = comm::testing::Pattern(30000, 0);
+    for (size_t i = 0; i < bytes.size(); i += 97) bytes[i] = 0xff;
+    Device().Send(Cp210xChip::EventData(bytes, kEscape));
+    EXPECT_TRUE(PumpUntil(
+        comm, [&] { return log.Received().size() >= bytes.size(); }, 60s));
+    EXPECT_TRUE(log.Received() == bytes) << "got " << log.Received().size() << " bytes";
+    EXPECT_EQ(ErrorBits(log), 0u);
+}
 
 TEST_F(Cp210xTest, WithoutParityCheckTheDataCarriesNoEvents) {
     ASSERT_EQ(OpenFailure(comm), "");
