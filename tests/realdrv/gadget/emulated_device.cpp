@@ -104,6 +104,7 @@ void EmulatedDevice::Raise(const DeviceSignals& signals) {
     {
         std::lock_guard lock(mutex_);
         auto packet = chip_->SignalPacket(signals);
+        chip_->SetLines(signals);
         if (packet.empty()) return;
         signals_.push_back(std::move(packet));
     }

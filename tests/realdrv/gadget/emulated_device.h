@@ -36,7 +36,8 @@ public:
     std::vector<uint8_t> Received() const;
     void ClearReceived();
     HostSettings Host() const;
-    // Reports the device's line state to the host (queued like data).
+    // Reports the device's line state to the host (queued like data), or
+    // sets what the host reads when it polls the lines.
     void Raise(const DeviceSignals& signals);
 
     // UDC unbind: what is still queued to send is dropped.

@@ -31,6 +31,8 @@ struct HostSettings {
     int codingsSet = 0;
     int controlsSet = 0;
     std::vector<uint16_t> breaks;  // each break request's duration word (0: end)
+    uint8_t eventEscape = 0;       // errors embedded in the data after it; 0: none
+    int modemReads = 0;            // polls of the modem lines
 };
 
 // The device's own inputs and line errors, as it reports them to the host.
@@ -77,6 +79,9 @@ public:
     // has no such report. A chip whose status the host can also read keeps
     // them.
     virtual std::vector<uint8_t> SignalPacket(const DeviceSignals& signals) = 0;
+    // The state the host reads when it polls the lines, for a chip that is
+    // polled rather than reporting.
+    virtual void SetLines(const DeviceSignals&) {}
 };
 
 }  // namespace quill::realdrv::gadget
