@@ -1,6 +1,6 @@
-// Carrier loss on each emulated chip: both drivers hang the tty up when
-// DCD drops without CLOCAL, so the component keeps CLOCAL and the session
-// goes on.
+// Carrier loss on each emulated chip: cdc_acm and ch341 hang the tty up
+// when DCD drops without CLOCAL, so the component keeps CLOCAL and the
+// session goes on (cp210x only reports the drop when its lines are polled).
 #include <gtest/gtest.h>
 
 #include "tests/comm/testing_pty_line.h"

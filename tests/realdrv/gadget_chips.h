@@ -8,16 +8,17 @@
 
 #include "tests/realdrv/gadget/cdc_acm_chip.h"
 #include "tests/realdrv/gadget/ch341_chip.h"
+#include "tests/realdrv/gadget/cp210x_chip.h"
 #include "tests/realdrv/gadget_fixture.h"
 
 namespace quill::realdrv {
 
-using GadgetChips = ::testing::Types<gadget::CdcAcmChip, gadget::Ch341Chip>;
+using GadgetChips = ::testing::Types<gadget::CdcAcmChip, gadget::Ch341Chip, gadget::Cp210xChip>;
 
 struct ChipNames {
     template <class Chip>
     static std::string GetName(int) {
-        return std::is_same_v<Chip, gadget::CdcAcmChip> ? "acm" : "ch341";
+        return NameOf(static_cast<const Chip*>(nullptr));
     }
 };
 

@@ -5,16 +5,10 @@
 #include "tests/realdrv/device_transfer.h"
 #include "tests/realdrv/gadget/cdc_acm_chip.h"
 #include "tests/realdrv/gadget/ch341_chip.h"
+#include "tests/realdrv/gadget/cp210x_chip.h"
 #include "tests/realdrv/usb_tty.h"
 
 namespace quill::realdrv {
-namespace {
-
-// The gadget's name in configfs.
-const char* NameOf(const gadget::CdcAcmChip*) { return "acm"; }
-const char* NameOf(const gadget::Ch341Chip*) { return "ch341"; }
-
-}  // namespace
 
 template <class Chip>
 void GadgetTest<Chip>::SetUpTestSuite() {
@@ -65,5 +59,6 @@ template <class Chip>
 
 template class GadgetTest<gadget::CdcAcmChip>;
 template class GadgetTest<gadget::Ch341Chip>;
+template class GadgetTest<gadget::Cp210xChip>;
 
 }  // namespace quill::realdrv

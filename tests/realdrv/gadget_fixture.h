@@ -14,6 +14,17 @@
 
 namespace quill::realdrv {
 
+namespace gadget {
+class CdcAcmChip;
+class Ch341Chip;
+class Cp210xChip;
+}  // namespace gadget
+
+// Each chip's gadget name in configfs, and its tests' name.
+inline const char* NameOf(const gadget::CdcAcmChip*) { return "acm"; }
+inline const char* NameOf(const gadget::Ch341Chip*) { return "ch341"; }
+inline const char* NameOf(const gadget::Cp210xChip*) { return "cp210x"; }
+
 template <class Chip>
 class GadgetTest : public ::testing::Test {
 protected:

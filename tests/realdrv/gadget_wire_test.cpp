@@ -69,10 +69,11 @@ TYPED_TEST(GadgetWireTest, DataGoesBothWaysWholeAndInOrder) {
     }
 }
 
-// What each setting is on the wire. Neither chip has 1.5 stop bits: both
-// drivers send CSTOPB as 2, so the 5-bit 1.5 setting (CSTOPB on a UART)
+// What each setting is on the wire. No chip has 1.5 stop bits: every
+// driver sends CSTOPB as 2, so the 5-bit 1.5 setting (CSTOPB on a UART)
 // reaches the device as 2, and with more data bits the component refuses
-// the line. The rates are ones the ch341 divisor makes exactly.
+// the line. The rates are ones the ch341 divisor makes exactly and a CP2102
+// keeps.
 struct Bits {
     TByteSize size;
     uint8_t wire;
@@ -95,7 +96,7 @@ constexpr Parity kParities[] = {{TParity::None, WireParity::None},
 constexpr Stop kStops[] = {{TStopBits::_1, WireStopBits::One},
                            {TStopBits::_1_5, WireStopBits::Two},
                            {TStopBits::_2, WireStopBits::Two}};
-constexpr uint32_t kRates[] = {300, 110, 250000, 1000000, 2000000};
+constexpr uint32_t kRates[] = {300, 250000, 1000000};
 
 TYPED_TEST(GadgetWireTest, EverySettingReachesTheDeviceAsItsLineCoding) {
     auto& port = this->comm;
