@@ -1,6 +1,6 @@
 // The component on each emulated chip, seen from the device: opening and
-// closing, DTR and RTS, data both ways, and what each setting puts on the
-// wire.
+// closing, holding the device alone, DTR and RTS, data both ways, and what
+// each setting puts on the wire.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,6 +57,20 @@ TYPED_TEST(GadgetWireTest, DtrAndRtsSettingsReachTheDevice) {
         }));
         this->comm.ClosePort();
     }
+}
+
+// A second opener is refused while the port is open, and takes nothing
+// from it; once it is closed, the port is the second opener's.
+TYPED_TEST(GadgetWireTest, TheDeviceIsHeldExclusively) {
+    ASSERT_EQ(OpenFailure(this->comm), "");
+    comm::TComm second;
+    second.SetCommName(this->comm.CommName());
+    EXPECT_EQ(OpenFailure(second), "Error opening serial port");
+    EXPECT_TRUE(this->ComponentToDevice(100, 3));
+    EXPECT_TRUE(this->DeviceToComponent(100, 7));
+    this->comm.ClosePort();
+    EXPECT_EQ(OpenFailure(second), "");
+    EXPECT_EQ(OpenFailure(this->comm), "Error opening serial port");
 }
 
 // Sizes around the 512-byte packet, and a run of many packets.
