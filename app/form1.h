@@ -8,7 +8,11 @@
 // event (PortOpen, RunningTotal, the two buffers and the captions of Button6,
 // Button7 and Button13) lives here and is touched only on the window thread.
 // Notices go to the message window through ShowNotice. The optional chart is
-// the program's waveform variant; without one the window is 278 high.
+// the program's waveform variant; without one the window is 278 high. Where
+// Qt's manners differ from the classic controls the window was laid out
+// with, the classic ones are kept: the edits are TEdit, the lists follow the
+// wheel only when focused, Enter and Esc are the plain keys, and a button
+// that disables itself leaves no control focused (SetButtonEnabled).
 //
 // The serial port is Comm1. Its threads post what they receive to its
 // notification queue; bridge_ raises those events on this thread through the
