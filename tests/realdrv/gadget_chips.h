@@ -9,11 +9,13 @@
 #include "tests/realdrv/gadget/cdc_acm_chip.h"
 #include "tests/realdrv/gadget/ch341_chip.h"
 #include "tests/realdrv/gadget/cp210x_chip.h"
+#include "tests/realdrv/gadget/pl2303_chip.h"
 #include "tests/realdrv/gadget_fixture.h"
 
 namespace quill::realdrv {
 
-using GadgetChips = ::testing::Types<gadget::CdcAcmChip, gadget::Ch341Chip, gadget::Cp210xChip>;
+using GadgetChips =
+    ::testing::Types<gadget::CdcAcmChip, gadget::Ch341Chip, gadget::Cp210xChip, gadget::Pl2303Chip>;
 
 struct ChipNames {
     template <class Chip>

@@ -6,6 +6,7 @@
 #include "tests/realdrv/gadget/cdc_acm_chip.h"
 #include "tests/realdrv/gadget/ch341_chip.h"
 #include "tests/realdrv/gadget/cp210x_chip.h"
+#include "tests/realdrv/gadget/pl2303_chip.h"
 #include "tests/realdrv/usb_tty.h"
 
 namespace quill::realdrv {
@@ -60,5 +61,6 @@ template <class Chip>
 template class GadgetTest<gadget::CdcAcmChip>;
 template class GadgetTest<gadget::Ch341Chip>;
 template class GadgetTest<gadget::Cp210xChip>;
+template class GadgetTest<gadget::Pl2303Chip>;
 
 }  // namespace quill::realdrv

@@ -18,12 +18,14 @@ namespace gadget {
 class CdcAcmChip;
 class Ch341Chip;
 class Cp210xChip;
+class Pl2303Chip;
 }  // namespace gadget
 
 // Each chip's gadget name in configfs, and its tests' name.
 inline const char* NameOf(const gadget::CdcAcmChip*) { return "acm"; }
 inline const char* NameOf(const gadget::Ch341Chip*) { return "ch341"; }
 inline const char* NameOf(const gadget::Cp210xChip*) { return "cp210x"; }
+inline const char* NameOf(const gadget::Pl2303Chip*) { return "pl2303"; }
 
 template <class Chip>
 class GadgetTest : public ::testing::Test {

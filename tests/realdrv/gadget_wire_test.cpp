@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tests/realdrv/gadget_chips.h"
@@ -112,6 +113,15 @@ constexpr Stop kStops[] = {{TStopBits::_1, WireStopBits::One},
                            {TStopBits::_2, WireStopBits::Two}};
 constexpr uint32_t kRates[] = {300, 250000, 1000000};
 
+// pl2303 asks for 1.5 stop bits where 5 data bits take two, as a UART does.
+template <class Chip>
+WireStopBits StopOnWire(WireStopBits asked, uint8_t dataBits) {
+    if constexpr (std::is_same_v<Chip, gadget::Pl2303Chip>) {
+        if (dataBits == 5 && asked == WireStopBits::Two) return WireStopBits::OneAndHalf;
+    }
+    return asked;
+}
+
 TYPED_TEST(GadgetWireTest, EverySettingReachesTheDeviceAsItsLineCoding) {
     auto& port = this->comm;
     auto& device = this->Device();
@@ -134,7 +144,8 @@ TYPED_TEST(GadgetWireTest, EverySettingReachesTheDeviceAsItsLineCoding) {
                     continue;
                 }
                 ASSERT_EQ(failure, "");
-                const LineCoding expected{rate, stop.wire, parity.wire, bits.wire};
+                const LineCoding expected{rate, StopOnWire<TypeParam>(stop.wire, bits.wire),
+                                          parity.wire, bits.wire};
                 EXPECT_TRUE(Eventually([&] { return device.Host().coding == expected; }));
                 port.ClosePort();
             }

@@ -35,13 +35,15 @@ bool WriteFile(const std::string& path, const std::string& value) {
 
 }  // namespace
 
-ConfigfsGadget::ConfigfsGadget(const std::string& name, uint16_t vendor, uint16_t product)
+ConfigfsGadget::ConfigfsGadget(const std::string& name, uint16_t vendor, uint16_t product,
+                               uint16_t release)
     : root_("/sys/kernel/config/usb_gadget/" + name), mount_("/tmp/ffs-" + name) {
     try {
         MakeDir(root_);
         Write(root_ + "/idVendor", Hex4(vendor));
         Write(root_ + "/idProduct", Hex4(product));
         Write(root_ + "/bcdUSB", "0x0200");
+        if (release != 0) Write(root_ + "/bcdDevice", Hex4(release));
         MakeDir(root_ + "/strings/0x409");
         Write(root_ + "/strings/0x409/manufacturer", "Quillmont");
         Write(root_ + "/strings/0x409/product", name);

@@ -13,7 +13,8 @@ class ConfigfsGadget {
 public:
     // Makes the gadget and mounts its function's endpoint files; throws
     // std::system_error naming the step that failed.
-    ConfigfsGadget(const std::string& name, uint16_t vendor, uint16_t product);
+    ConfigfsGadget(const std::string& name, uint16_t vendor, uint16_t product,
+                   uint16_t release = 0);
     ~ConfigfsGadget();
     ConfigfsGadget(const ConfigfsGadget&) = delete;
     ConfigfsGadget& operator=(const ConfigfsGadget&) = delete;

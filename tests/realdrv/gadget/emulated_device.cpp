@@ -28,7 +28,7 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 EmulatedDevice::EmulatedDevice(const std::string& name, std::unique_ptr<SerialChip> chip)
-    : chip_(std::move(chip)), gadget_(name, chip_->Vendor(), chip_->Product()) {
+    : chip_(std::move(chip)), gadget_(name, chip_->Vendor(), chip_->Product(), chip_->Release()) {
     ep0_ = OpenEndpoint(0);
     if (!WriteAll(ep0_.get(), chip_->Descriptors()) || !WriteAll(ep0_.get(), EmptyStringsBlock())) {
         throw std::system_error(errno, std::generic_category(), "descriptors refused");

@@ -67,6 +67,9 @@ public:
     virtual ~SerialChip() = default;
     virtual uint16_t Vendor() const = 0;
     virtual uint16_t Product() const = 0;
+    // The device release (bcdDevice) some drivers tell chip types by; 0
+    // keeps the kernel's default.
+    virtual uint16_t Release() const { return 0; }
     // The FunctionFS descriptor block (header, full- and high-speed sets).
     virtual std::vector<uint8_t> Descriptors() const = 0;
     virtual EndpointFiles Endpoints() const = 0;
