@@ -84,11 +84,10 @@ TYPED_TEST(GadgetWireTest, DataGoesBothWaysWholeAndInOrder) {
     }
 }
 
-// What each setting is on the wire. No chip has 1.5 stop bits: every
-// driver sends CSTOPB as 2, so the 5-bit 1.5 setting (CSTOPB on a UART)
-// reaches the device as 2, and with more data bits the component refuses
-// the line. The rates are ones the ch341 divisor makes exactly and a CP2102
-// keeps.
+// What each setting is on the wire. The 5-bit 1.5 setting is CSTOPB, as
+// on a UART: cdc_acm, ch341 and cp210x send it as 2 stop bits, pl2303 as
+// 1.5; with more data bits the component refuses 1.5. The rates are ones
+// the ch341 divisor makes exactly and a CP2102 keeps.
 struct Bits {
     TByteSize size;
     uint8_t wire;
@@ -111,7 +110,9 @@ constexpr Parity kParities[] = {{TParity::None, WireParity::None},
 constexpr Stop kStops[] = {{TStopBits::_1, WireStopBits::One},
                            {TStopBits::_1_5, WireStopBits::Two},
                            {TStopBits::_2, WireStopBits::Two}};
-constexpr uint32_t kRates[] = {300, 250000, 1000000};
+// pl2303 waits 2 s on every close at 1200 baud or less (its drain delay),
+// and every row closes the port: the rates stay above that.
+constexpr uint32_t kRates[] = {250000, 1000000};
 
 // pl2303 asks for 1.5 stop bits where 5 data bits take two, as a UART does.
 template <class Chip>
