@@ -3,9 +3,8 @@
 #include <linux/usb/cdc.h>
 #include <linux/usb/ch9.h>
 
-#include <algorithm>
-
 #include "tests/realdrv/gadget/ffs_descriptors.h"
+#include "tests/realdrv/gadget/line_coding.h"
 
 namespace quill::realdrv::gadget {
 namespace {
@@ -22,19 +21,6 @@ DescriptorSet Speed(uint16_t bulkPacket, uint8_t interval) {
         .Endpoint(USB_DIR_IN | 2, USB_ENDPOINT_XFER_BULK, bulkPacket, 0)
         .Endpoint(USB_DIR_OUT | 3, USB_ENDPOINT_XFER_BULK, bulkPacket, 0);
     return set;
-}
-
-// The wire's line coding: bCharFormat 0/1/2 stop bits, bParityType
-// none/odd/even/mark/space.
-LineCoding Decode(std::span<const uint8_t> d) {
-    LineCoding c;
-    c.rate = static_cast<uint32_t>(d[0] | d[1] << 8 | d[2] << 16 | d[3] << 24);
-    c.stopBits = d[4] == 0   ? WireStopBits::One
-                 : d[4] == 1 ? WireStopBits::OneAndHalf
-                             : WireStopBits::Two;
-    c.parity = static_cast<WireParity>(std::min<uint8_t>(d[5], 4));
-    c.dataBits = d[6];
-    return c;
 }
 
 }  // namespace
@@ -55,7 +41,7 @@ std::optional<std::vector<uint8_t>> CdcAcmChip::Control(const SetupPacket& setup
         case USB_CDC_REQ_SET_LINE_CODING:
             if (data.size() != 7) return std::nullopt;
             coding_.assign(data.begin(), data.end());
-            host.coding = Decode(data);
+            host.coding = DecodeLineCoding(data);
             ++host.codingsSet;
             return std::vector<uint8_t>{};
         case USB_CDC_REQ_SET_CONTROL_LINE_STATE:

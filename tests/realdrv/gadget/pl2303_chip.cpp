@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "tests/realdrv/gadget/ffs_descriptors.h"
+#include "tests/realdrv/gadget/line_coding.h"
 
 namespace quill::realdrv::gadget {
 namespace {
@@ -49,16 +50,10 @@ uint32_t Rate(std::span<const uint8_t> d) {
     return (12000000u * 32 / mantissa) >> exponent;
 }
 
-// Otherwise the same layout as CDC's line coding: rate, stop bits 0/1/2
-// (1, 1.5, 2), parity none/odd/even/mark/space, data bits.
+// Otherwise the same layout as CDC's line coding.
 LineCoding Decode(std::span<const uint8_t> d) {
-    LineCoding c;
+    LineCoding c = DecodeLineCoding(d);
     c.rate = Rate(d);
-    c.stopBits = d[4] == 0   ? WireStopBits::One
-                 : d[4] == 1 ? WireStopBits::OneAndHalf
-                             : WireStopBits::Two;
-    c.parity = static_cast<WireParity>(std::min<uint8_t>(d[5], 4));
-    c.dataBits = d[6];
     return c;
 }
 
