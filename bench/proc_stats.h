@@ -6,18 +6,29 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace quill::bench {
 
+// Ids of this process's threads now.
+inline std::set<int> ThreadIds() {
+    std::set<int> ids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        ids.insert(std::stoi(task.path().filename().string()));
+    }
+    return ids;
+}
+
 // Sum of the context switches of every thread of this process but the
-// calling one: its own sleeps and preemptions while it reads these files are
-// not the component's wake-ups.
-inline long ContextSwitches() {
-    const std::string self = std::to_string(::gettid());
+// calling one and those in `skip`: its own sleeps and preemptions while it
+// reads these files are not the component's wake-ups.
+inline long ContextSwitches(const std::set<int>& skip = {}) {
+    const int self = ::gettid();
     long total = 0;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        if (task.path().filename() == self) continue;
+        const int id = std::stoi(task.path().filename().string());
+        if (id == self || skip.contains(id)) continue;
         std::ifstream status(task.path() / "status");
         std::string key;
         long value = 0;

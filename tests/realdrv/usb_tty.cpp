@@ -1,10 +1,12 @@
 #include "tests/realdrv/usb_tty.h"
 
+#include <fcntl.h>
+
 #include <filesystem>
 #include <fstream>
 
+#include "comm/unique_fd.h"
 #include "tests/comm/testing_events.h"
-#include "tests/realdrv/guest_ports.h"
 
 namespace quill::realdrv {
 namespace {
@@ -44,6 +46,11 @@ std::string FindUsbTty(uint16_t vendor, uint16_t product) {
     return "";
 }
 
+bool Opens(const std::string& path) {
+    return static_cast<bool>(
+        comm::UniqueFd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)));
+}
+
 }  // namespace
 
 std::string WaitForUsbTty(uint16_t vendor, uint16_t product, std::chrono::milliseconds limit) {
@@ -51,7 +58,7 @@ std::string WaitForUsbTty(uint16_t vendor, uint16_t product, std::chrono::millis
     const bool opens = comm::testing::Eventually(
         [&] {
             found = FindUsbTty(vendor, product);
-            return !found.empty() && WaitForDevice(found, 0ms);
+            return !found.empty() && Opens(found);
         },
         limit);
     return opens ? found : "";

@@ -90,6 +90,11 @@ std::vector<uint8_t> EmulatedDevice::Received() const {
     return received_;
 }
 
+bool EmulatedDevice::WaitReceived(size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, limit, [&] { return received_.size() >= count; });
+}
+
 void EmulatedDevice::ClearReceived() {
     std::lock_guard lock(mutex_);
     received_.clear();
@@ -128,8 +133,11 @@ void EmulatedDevice::ReadBulkOut(const KickableThread& self) {
         // Fails while unplugged or reset; it waits for the next enable.
         const ssize_t n = ::read(bulkOut_.get(), packet, sizeof packet);
         if (n <= 0) continue;
-        std::lock_guard lock(mutex_);
-        received_.insert(received_.end(), packet, packet + n);
+        {
+            std::lock_guard lock(mutex_);
+            received_.insert(received_.end(), packet, packet + n);
+        }
+        arrived_.notify_all();
     }
 }
 

@@ -6,6 +6,7 @@
 // set directly, with no second program or protocol between them.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -35,6 +36,9 @@ public:
     // Host to device: everything received since the last Clear.
     std::vector<uint8_t> Received() const;
     void ClearReceived();
+    // Waits until at least `count` bytes have been received since the last
+    // Clear; false if they did not come within `limit`.
+    bool WaitReceived(size_t count, std::chrono::milliseconds limit) const;
     HostSettings Host() const;
     // Reports the device's line state to the host (queued like data), or
     // sets what the host reads when it polls the lines.
@@ -59,6 +63,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable queued_;
+    mutable std::condition_variable arrived_;   // more in received_
     std::deque<std::vector<uint8_t>> data_;     // to bulk-IN
     std::deque<std::vector<uint8_t>> signals_;  // to interrupt-IN
     std::vector<uint8_t> received_;
