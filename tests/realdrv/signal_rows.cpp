@@ -5,6 +5,7 @@
 #include "tests/comm/testing_pty_line.h"
 #include "tests/realdrv/gadget/cdc_acm_chip.h"
 #include "tests/realdrv/gadget/ch341_chip.h"
+#include "tests/realdrv/gadget/pl2303_chip.h"
 
 namespace quill::realdrv {
 
@@ -66,5 +67,6 @@ void SignalTest<Chip>::RunRow(const char* chip) {
 
 template class SignalTest<gadget::CdcAcmChip>;
 template class SignalTest<gadget::Ch341Chip>;
+template class SignalTest<gadget::Pl2303Chip>;
 
 }  // namespace quill::realdrv
