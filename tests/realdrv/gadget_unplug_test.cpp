@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
+#include "tests/comm/testing_process.h"
 #include "tests/comm/testing_pty_line.h"
 #include "tests/realdrv/gadget_chips.h"
+#include "tests/realdrv/guest_ports.h"
 
 namespace quill::realdrv {
 namespace {
 
+using comm::testing::CountsNow;
 using comm::testing::EventKind;
 using comm::testing::OpenFailure;
 using comm::testing::Pattern;
+using comm::testing::ProcessCounts;
 using comm::testing::PumpUntil;
 
 template <class Chip>
@@ -25,14 +30,38 @@ protected:
 
     // Both threads end with a hang-up request, nothing more can be queued,
     // and the close returns.
-    void ExpectHungUp() {
+    static void ExpectHungUp(comm::TComm& port, const comm::testing::EventLog& events) {
         EXPECT_TRUE(PumpUntil(
-            comm, [&] { return log.Count(EventKind::Hangup) == 2; }, 20s))
-            << log.Count(EventKind::Hangup) << " hang-up requests";
+            port, [&] { return events.Count(EventKind::Hangup) == 2; }, 20s))
+            << events.Count(EventKind::Hangup) << " hang-up requests";
         const uint8_t byte = 1;
-        EXPECT_FALSE(comm.WritePortData(&byte, 1));
-        comm.ClosePort();
-        comm::testing::DrainAll(comm);
+        EXPECT_FALSE(port.WritePortData(&byte, 1));
+        port.ClosePort();
+        comm::testing::DrainAll(port);
+    }
+
+    // Unplugs while data streams in; what came before came whole and in
+    // order.
+    void UnplugMidStream(comm::TComm& port, const comm::testing::EventLog& events) {
+        ASSERT_EQ(OpenFailure(port), "");
+        // Far more than arrives before the unplug.
+        Device().Send(Pattern(1 << 20));
+        ASSERT_TRUE(PumpUntil(
+            port, [&] { return events.Received().size() >= 20000; }, 60s));
+        ASSERT_TRUE(Device().Unplug());
+        ExpectHungUp(port, events);
+        const auto received = events.Received();
+        EXPECT_EQ(received, Pattern(received.size()));
+    }
+
+    // One round with a component of its own, closed and gone at the end.
+    void UnplugMidStreamAndReplug() {
+        comm::TComm port;
+        comm::testing::EventLog events(port);
+        port.SetCommName(this->WaitForTty());
+        UnplugMidStream(port, events);
+        if (::testing::Test::HasFatalFailure()) return;
+        ExpectItOpensAgain();
     }
 
     // Plugged in again, the chip's tty opens and carries data both ways.
@@ -57,19 +86,7 @@ protected:
 TYPED_TEST_SUITE(GadgetUnplugTest, GadgetChips, ChipNames);
 
 TYPED_TEST(GadgetUnplugTest, MidStreamBothThreadsEndThenItOpensAgain) {
-    auto& port = this->comm;
-    auto& events = this->log;
-    auto& device = this->Device();
-    ASSERT_EQ(OpenFailure(port), "");
-    // Far more than arrives before the unplug.
-    device.Send(Pattern(1 << 20));
-    ASSERT_TRUE(PumpUntil(
-        port, [&] { return events.Received().size() >= 20000; }, 60s));
-    ASSERT_TRUE(device.Unplug());
-    this->ExpectHungUp();
-    // What came before the unplug came whole and in order.
-    const auto received = events.Received();
-    EXPECT_EQ(received, Pattern(received.size()));
+    this->UnplugMidStream(this->comm, this->log);
     this->ExpectItOpensAgain();
 }
 
@@ -83,13 +100,32 @@ TYPED_TEST(GadgetUnplugTest, MidSendBothThreadsEndWithNothingMoreSentThenItOpens
     for (int i = 0; i < 100; ++i) ASSERT_TRUE(port.WritePortData(block.data(), 4000));
     ASSERT_TRUE(comm::testing::Eventually([&] { return device.Received().size() >= 20000; }, 60s));
     ASSERT_TRUE(device.Unplug());
-    this->ExpectHungUp();
+    this->ExpectHungUp(port, events);
     const auto& all = events.Events();
     const auto gone = std::find_if(all.begin(), all.end(),
                                    [](const auto& e) { return e.kind == EventKind::Hangup; });
     EXPECT_TRUE(std::none_of(gone, all.end(),
                              [](const auto& e) { return e.kind == EventKind::SendEmpty; }));
     this->ExpectItOpensAgain();
+}
+
+// The emulator's own threads and endpoint files stay through the rounds,
+// and every count is taken with the device plugged in and no port open.
+TYPED_TEST(GadgetUnplugTest, RepeatedUnplugsLeaveDescriptorsThreadsAndMemoryAsTheyWere) {
+    // One round first, so that what the first round allocates for good
+    // (the allocator's arenas) is in the baseline.
+    this->UnplugMidStreamAndReplug();
+    if (this->HasFatalFailure()) return;
+    const ProcessCounts counts = CountsNow();
+    const long resident = ResidentKb();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        this->UnplugMidStreamAndReplug();
+        if (this->HasFatalFailure()) return;
+    }
+    EXPECT_EQ(CountsNow(), counts);
+    std::printf("resident over 3 unplugs: %ld -> %ld kB\n", resident, ResidentKb());
+    EXPECT_LE(ResidentKb() - resident, 256);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include "tests/comm/testing_pty_line.h"
 #include "tests/realdrv/gadget/cdc_acm_chip.h"
 #include "tests/realdrv/gadget/ch341_chip.h"
+#include "tests/realdrv/gadget/pl2303_chip.h"
 
 namespace quill::realdrv {
 
 using comm::testing::EventKind;
+using comm::testing::Eventually;
 using comm::testing::OpenFailure;
 using comm::testing::PumpUntil;
 
@@ -16,6 +18,14 @@ std::string SignalRowName(const ::testing::TestParamInfo<SignalRow>& row) {
     std::string name = row.param.name;
     std::erase(name, '+');
     return name;
+}
+
+std::string DescribeEvents(const LineEvents& events) {
+    std::string seen;
+    for (const auto& [kind, value] : events) {
+        seen += (kind == EventKind::LineError ? " error " : " modem ") + std::to_string(value);
+    }
+    return seen;
 }
 
 // Each row ends with a ring: once that has come, whatever the earlier
@@ -31,6 +41,7 @@ void SignalTest<Chip>::RunRow(const char* chip) {
     // its first look at the lines.
     ASSERT_TRUE(this->DeviceToComponent(1, 0x41));
     LineEvents expected;
+    const int taken = this->Device().Host().reportsTaken;
     std::vector<SignalStep> steps = GetParam().steps;
     steps.push_back({{.ring = true}, {kRingEvent}});
     steps.push_back({{}, {}});
@@ -42,18 +53,20 @@ void SignalTest<Chip>::RunRow(const char* chip) {
             << events.LineEvents().size() << " of " << expected.size() << " events";
     }
     ASSERT_TRUE(this->DeviceToComponent(1, 0x42));
+    // Every report read before the port closes, so that none is left to
+    // change the lines under the next row's first look.
+    EXPECT_TRUE(Eventually([&] {
+        return this->Device().Host().reportsTaken >= taken + static_cast<int>(steps.size());
+    })) << "the host did not read every report";
     EXPECT_EQ(events.LineEvents(), expected);
     EXPECT_EQ(events.Received(), (std::vector<uint8_t>{0x41, 0x42}));
     EXPECT_EQ(events.Count(EventKind::Hangup), 0u);
-    std::string seen;
-    for (const auto& [kind, value] : events.LineEvents()) {
-        seen += (kind == EventKind::LineError ? " error " : " modem ") + std::to_string(value);
-    }
-    std::printf("REALDRV-TABLE %s %s:%s, %zu data bytes\n", chip, GetParam().name, seen.c_str(),
-                events.Received().size());
+    std::printf("REALDRV-TABLE %s %s:%s, %zu data bytes\n", chip, GetParam().name,
+                DescribeEvents(events.LineEvents()).c_str(), events.Received().size());
 }
 
 template class SignalTest<gadget::CdcAcmChip>;
 template class SignalTest<gadget::Ch341Chip>;
+template class SignalTest<gadget::Pl2303Chip>;
 
 }  // namespace quill::realdrv

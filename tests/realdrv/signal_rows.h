@@ -34,6 +34,8 @@ struct SignalRow {
 };
 
 inline void PrintTo(const SignalRow& row, std::ostream* out) { *out << row.name; }
+// " error 4 modem 8" and the like, for the REALDRV-TABLE lines.
+std::string DescribeEvents(const LineEvents& events);
 std::string SignalRowName(const ::testing::TestParamInfo<SignalRow>& row);
 
 template <class Chip>

@@ -45,7 +45,9 @@ EmulatedDevice::EmulatedDevice(const std::string& name, std::unique_ptr<SerialCh
     start([this](const KickableThread& self) { ReadBulkOut(self); });
     start([this](const KickableThread& self) { WriteIn(self, bulkIn_.get(), data_); });
     if (interruptIn_) {
-        start([this](const KickableThread& self) { WriteIn(self, interruptIn_.get(), signals_); });
+        start([this](const KickableThread& self) {
+            WriteIn(self, interruptIn_.get(), signals_, &host_.reportsTaken);
+        });
     }
     if (!gadget_.Plug()) {
         StopThreads();
@@ -142,7 +144,7 @@ void EmulatedDevice::ReadBulkOut(const KickableThread& self) {
 }
 
 void EmulatedDevice::WriteIn(const KickableThread& self, int fd,
-                             std::deque<std::vector<uint8_t>>& queue) {
+                             std::deque<std::vector<uint8_t>>& queue, int* taken) {
     for (;;) {
         std::vector<uint8_t> piece;
         {
@@ -166,6 +168,10 @@ void EmulatedDevice::WriteIn(const KickableThread& self, int fd,
         // A transfer that ends on a packet boundary ends with a zero-length
         // packet, or the host's larger read waits for more with it.
         if (at == piece.size() && at % kPacket == 0) (void)::write(fd, piece.data(), 0);
+        if (at == piece.size() && taken != nullptr) {
+            std::lock_guard lock(mutex_);
+            ++*taken;
+        }
     }
 }
 

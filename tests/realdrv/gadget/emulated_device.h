@@ -52,8 +52,10 @@ private:
     void ServeControl(const KickableThread& self);
     void HandleSetup(const SetupPacket& setup);
     void ReadBulkOut(const KickableThread& self);
-    // Writes one queue's bytes to an IN endpoint, in order.
-    void WriteIn(const KickableThread& self, int fd, std::deque<std::vector<uint8_t>>& queue);
+    // Writes one queue's bytes to an IN endpoint, in order, counting each
+    // piece the host took whole in `taken` (when given).
+    void WriteIn(const KickableThread& self, int fd, std::deque<std::vector<uint8_t>>& queue,
+                 int* taken = nullptr);
     comm::UniqueFd OpenEndpoint(int number) const;
     void StopThreads();
 

@@ -33,6 +33,7 @@ struct HostSettings {
     std::vector<uint16_t> breaks;  // each break request's duration word (0: end)
     uint8_t eventEscape = 0;       // errors embedded in the data after it; 0: none
     int modemReads = 0;            // polls of the modem lines
+    int reportsTaken = 0;          // line-state reports the host has read
 };
 
 // The device's own inputs and line errors, as it reports them to the host.
