@@ -43,7 +43,7 @@ uint32_t ParityBits(TParity parity) {
 
 // Outx_DsrFlow, DsrSensitivity, TxContinueOnXoff, XonLimit, XoffLimit and
 // DTR handshaking have no Linux counterpart and map to nothing.
-TermiosBits TermiosFromConfig(const LineConfig& config, bool driverCountsBreaks) {
+TermiosBits TermiosFromConfig(const LineConfig& config, bool driverFlagsInput) {
     TermiosBits bits;
     // HUPCL: the last close drops DTR and RTS, as a closed port should
     // (and as Linux sets a serial port up before we overwrite its flags).
@@ -61,13 +61,14 @@ TermiosBits TermiosFromConfig(const LineConfig& config, bool driverCountsBreaks)
 
     if (config.Outx_XonXoffFlow) bits.iflag |= IXON;
     if (config.Inx_XonXoffFlow) bits.iflag |= IXOFF;
-    // A received break is only a line error (the driver counts it): IGNBRK
-    // drops its NUL. Marked input (PARMRK) keeps the line discipline off its
-    // raw fast path, which passes a USB adapter's flagged break NUL on as
-    // data whatever IGNBRK says. That path is worth keeping where no break
-    // can come (a pty): marking costs the line discipline half its speed.
+    // A received break is only a line error: IGNBRK drops its NUL. Marked
+    // input (PARMRK) keeps the line discipline off its raw fast path, which
+    // passes a USB adapter's flagged break NUL, or the NUL some insert for
+    // an overrun, on as data whatever IGNBRK says. That path is worth
+    // keeping where nothing is flagged (a pty): marking costs the line
+    // discipline half its speed.
     bits.iflag |= IGNBRK;
-    if (driverCountsBreaks) bits.iflag |= PARMRK;
+    if (driverFlagsInput) bits.iflag |= PARMRK;
     // Without PARMRK the line discipline turns a bad byte into \0; with it
     // the byte arrives marked and the reader restores or replaces it.
     if (config.ParityCheck) bits.iflag |= INPCK | PARMRK;

@@ -32,9 +32,10 @@ struct ModemBits {
     bool operator==(const ModemBits&) const = default;
 };
 
-// driverCountsBreaks: the device keeps error counters (a UART or an
-// adapter, not a pty), so a break can come and is kept out of the data.
-TermiosBits TermiosFromConfig(const LineConfig& config, bool driverCountsBreaks = false);
+// driverFlagsInput: a real line (a UART or an adapter, not a pty), whose
+// driver may hand on bytes flagged as a break or an overrun; those are kept
+// out of the data.
+TermiosBits TermiosFromConfig(const LineConfig& config, bool driverFlagsInput = false);
 ModemBits ModemFromConfig(const LineConfig& config);
 // What the reader must do to the raw input that these settings produce
 // (marks only for a parity check; the device judges by what it reads back).

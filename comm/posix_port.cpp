@@ -60,9 +60,13 @@ void PosixPortDevice::Purge(bool input, bool output) { FlushQueues(fd_.get(), in
 bool PosixPortDevice::ApplyLine(const LineConfig& config) {
     // What the driver refuses it simply doesn't take; the block read back
     // below tells.
+    // A real line has counters or modem lines, and some adapters have no
+    // counters (ch341, pl2303) but flag bytes all the same; a pty has neither.
     LineCounters counters;
-    const bool countsBreaks = ReadLineCounters(fd_.get(), counters) == IoStatus::Ok;
-    WriteTermios(fd_.get(), TermiosFromConfig(config, countsBreaks));
+    ModemLines lines;
+    const bool flagsInput = ReadLineCounters(fd_.get(), counters) == IoStatus::Ok ||
+                            ReadModemLines(fd_.get(), lines) == IoStatus::Ok;
+    WriteTermios(fd_.get(), TermiosFromConfig(config, flagsInput));
     // A pty has no modem lines (NotSupported): nothing to set there.
     WriteModemBits(fd_.get(), ModemFromConfig(config));
 

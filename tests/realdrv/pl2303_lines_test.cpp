@@ -13,15 +13,14 @@
 //   break, parity, framing
 //                  a flag on every byte of the next bulk transfer (break
 //                  over parity over framing); a report that comes first
-//                  clears it. Without counters or ParityCheck the component
-//                  asks for no marks, and the line discipline's raw path
-//                  passes the bytes on unflagged. With ParityCheck a parity
-//                  or framing byte comes marked (kept or replaced), and
-//                  IGNBRK drops a break's bytes: the whole transfer.
+//                  clears it. The component asks for marks on every real
+//                  line, so the line discipline honours the flags: a parity
+//                  or framing byte passes plain, or comes marked (kept or
+//                  replaced) with ParityCheck, and IGNBRK drops a break's
+//                  bytes, the whole transfer.
 //   overrun        a NUL flagged as overrun ahead of that transfer: dropped
-//                  (only logged) with marks. The raw path hands it on as a
-//                  data byte the device never sent, so there is no row for
-//                  it without ParityCheck.
+//                  (only logged). The line discipline's raw path would hand
+//                  it on as a byte the device never sent.
 // Lines that change together are seen at one look: one event.
 #include <gtest/gtest.h>
 
@@ -82,7 +81,8 @@ struct MarkRow {
 const MarkRow kMarkRows[] = {
     {"parity", {.parity = true}, false, false, kAfter},
     {"framing", {.framing = true}, false, false, kAfter},
-    {"break", {.brk = true}, false, false, kAfter},
+    {"break", {.brk = true}, false, false, {}},
+    {"overrun", {.overrun = true}, false, false, kAfter},
     {"checkedParity", {.parity = true}, true, false, kAfter},
     {"checkedParityReplaced", {.parity = true}, true, true, {'?', '?'}},
     {"checkedFramingReplaced", {.framing = true}, true, true, {'?', '?'}},
