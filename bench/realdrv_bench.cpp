@@ -95,11 +95,16 @@ std::vector<double> UnplugToHangupMs(int rounds) {
 }  // namespace
 }  // namespace quill::bench
 
-// argv[1]: how QEMU runs the guest, "tcg" or "kvm".
+// argv[1]: how QEMU runs the guest, "tcg" or "kvm"; argv[2] "chips": only
+// the emulated USB chips.
 int main(int argc, char** argv) {
     using namespace quill::bench;
     const std::string accel = argc > 1 ? argv[1] : "tcg";
     const std::string guest = accel == "kvm" ? "QEMU guest under KVM" : "QEMU guest under TCG";
+    if (argc > 2 && std::string(argv[2]) == "chips") {
+        GadgetRows(guest);
+        return 0;
+    }
     for (const Line& line : kLines) {
         if (!WaitDevice(line.path)) {
             std::printf("no %s\n", line.path);
@@ -108,8 +113,8 @@ int main(int argc, char** argv) {
         const FarEnd far = HostEnd(line);
         const Medians m = Alternate([&] { return CommReceive(line.path, line.bytes, far); },
                                     [&] { return RawReceive(line.path, line.bytes, far); });
-        const double sent = CommSend(line.path, line.bytes, 4096, far);
-        const double single = CommSend(line.path, 2048, 1, far);
+        const double sent = CommSend(line.path, line.bytes, 4096, far).rate;
+        const double single = CommSend(line.path, 2048, 1, far).rate;
         char text[256];
         std::snprintf(text, sizeof text,
                       "receive **%s** = %.0f%% of a raw read loop (%s; medians of 3); send %s "

@@ -22,7 +22,8 @@ using Clock = std::chrono::steady_clock;
 struct FarEnd {
     std::function<void(size_t bytes)> send;  // starts sending `bytes` to the guest
     std::function<void()> startCount;        // counts what arrives from now on
-    // Waits until `bytes` have arrived since startCount; how many did.
+    // Waits until `bytes` have arrived since startCount, or no more come;
+    // how many did.
     std::function<size_t(size_t bytes)> waitCount;
 };
 
@@ -37,19 +38,26 @@ struct Port {
     bool PumpUntil(const std::function<bool()>& done, Clock::duration limit = 120s);
 };
 
-// Bytes per second each way: the component, and a poll + read or write
-// loop on the device as the component sets it up.
-double CommReceive(const std::string& path, size_t bytes, const FarEnd& far);
-double RawReceive(const std::string& path, size_t bytes, const FarEnd& far);
-double CommSend(const std::string& path, size_t bytes, size_t chunk, const FarEnd& far);
-double RawSend(const std::string& path, size_t bytes, size_t chunk, const FarEnd& far);
+// Bytes per second each way, and how many of those asked never arrived:
+// the component, and a poll + read or write loop on the device as the
+// component sets it up.
+struct Throughput {
+    double rate = 0;
+    size_t missing = 0;
+};
+Throughput CommReceive(const std::string& path, size_t bytes, const FarEnd& far);
+Throughput RawReceive(const std::string& path, size_t bytes, const FarEnd& far);
+Throughput CommSend(const std::string& path, size_t bytes, size_t chunk, const FarEnd& far);
+Throughput RawSend(const std::string& path, size_t bytes, size_t chunk, const FarEnd& far);
 
 struct Medians {
     double comm = 0;
     double raw = 0;
+    size_t commMissing = 0;  // over all rounds
+    size_t rawMissing = 0;
 };
 // Three alternating rounds of each, medians: the shared machine's load drifts.
-Medians Alternate(const std::function<double()>& comm, const std::function<double()>& raw);
+Medians Alternate(const std::function<Throughput()>& comm, const std::function<Throughput()>& raw);
 
 // Context switches per second of the component's threads over 5 s, port
 // open and idle: every thread but the calling one and those in `others`.

@@ -14,8 +14,10 @@ namespace {
 
 using Seconds = std::chrono::duration<double>;
 
-double Rate(size_t bytes, Clock::time_point start) {
-    return static_cast<double>(bytes) / Seconds(Clock::now() - start).count();
+constexpr auto kQuiet = 3s;
+
+double Rate(size_t bytes, Clock::time_point start, Clock::time_point end = Clock::now()) {
+    return static_cast<double>(bytes) / Seconds(end - start).count();
 }
 
 std::unique_ptr<comm::PortDevice> OpenRaw(const std::string& path) {
@@ -29,6 +31,10 @@ std::unique_ptr<comm::PortDevice> OpenRaw(const std::string& path) {
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+Throughput Sent(size_t bytes, size_t got, Clock::time_point start) {
+    return {Rate(got, start), bytes - std::min(bytes, got)};
 }
 
 }  // namespace
@@ -52,31 +58,44 @@ bool Port::PumpUntil(const std::function<bool()>& done, Clock::duration limit) {
     return true;
 }
 
-double CommReceive(const std::string& path, size_t bytes, const FarEnd& far) {
+// Ends when all have come or nothing more came for a while: an emulated
+// device can outrun the driver, which then drops what it can't hold.
+Throughput CommReceive(const std::string& path, size_t bytes, const FarEnd& far) {
     Port port(path);
     const auto start = Clock::now();
+    auto last = start;
+    size_t seen = 0;
     far.send(bytes);
-    port.PumpUntil([&] { return port.received >= bytes; });
-    return Rate(port.received, start);
+    port.PumpUntil([&] {
+        if (port.received != seen) {
+            seen = port.received;
+            last = Clock::now();
+        }
+        return port.received >= bytes || Clock::now() - last > kQuiet;
+    });
+    return {Rate(port.received, start, last), bytes - std::min(bytes, port.received)};
 }
 
-double RawReceive(const std::string& path, size_t bytes, const FarEnd& far) {
+Throughput RawReceive(const std::string& path, size_t bytes, const FarEnd& far) {
     auto device = OpenRaw(path);
-    if (!device) return 0;
+    if (!device) return {0, bytes};
     const auto start = Clock::now();
+    auto last = start;
     far.send(bytes);
     size_t got = 0;
     uint8_t buf[2048];
-    while (got < bytes && Clock::now() - start < 120s) {
+    while (got < bytes && Clock::now() - last <= kQuiet) {
         pollfd p{device->PollFd(), POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0) continue;
-        got += device->Read(buf).count;
+        const size_t n = device->Read(buf).count;
+        if (n > 0) last = Clock::now();
+        got += n;
     }
-    return Rate(got, start);
+    return {Rate(got, start, last), bytes - std::min(bytes, got)};
 }
 
 // `chunk` bytes per write request, timed until the far end has them all.
-double CommSend(const std::string& path, size_t bytes, size_t chunk, const FarEnd& far) {
+Throughput CommSend(const std::string& path, size_t bytes, size_t chunk, const FarEnd& far) {
     Port port(path);
     far.startCount();
     const std::vector<uint8_t> data(chunk, 0x55);
@@ -84,12 +103,12 @@ double CommSend(const std::string& path, size_t bytes, size_t chunk, const FarEn
     for (size_t at = 0; at < bytes; at += chunk) {
         port.comm.WritePortData(data.data(), static_cast<uint16_t>(std::min(chunk, bytes - at)));
     }
-    return Rate(far.waitCount(bytes), start);
+    return Sent(bytes, far.waitCount(bytes), start);
 }
 
-double RawSend(const std::string& path, size_t bytes, size_t chunk, const FarEnd& far) {
+Throughput RawSend(const std::string& path, size_t bytes, size_t chunk, const FarEnd& far) {
     auto device = OpenRaw(path);
-    if (!device) return 0;
+    if (!device) return {0, bytes};
     far.startCount();
     const std::vector<uint8_t> data(chunk, 0x55);
     const auto start = Clock::now();
@@ -101,16 +120,26 @@ double RawSend(const std::string& path, size_t bytes, size_t chunk, const FarEnd
         if (r.status == comm::IoStatus::Ok) at += r.count;
         if (r.status != comm::IoStatus::Ok && r.status != comm::IoStatus::WouldBlock) break;
     }
-    return Rate(far.waitCount(bytes), start);
+    return Sent(bytes, far.waitCount(bytes), start);
 }
 
-Medians Alternate(const std::function<double()>& comm, const std::function<double()>& raw) {
+Medians Alternate(const std::function<Throughput()>& comm, const std::function<Throughput()>& raw) {
     std::vector<double> comms, raws;
+    Medians m;
     for (int round = 0; round < 3; ++round) {
-        comms.push_back(comm());
-        raws.push_back(raw());
+        const Throughput c = comm();
+        const Throughput r = raw();
+        comms.push_back(c.rate);
+        raws.push_back(r.rate);
+        m.commMissing += c.missing;
+        m.rawMissing += r.missing;
+        std::printf("  round %d: %s, raw %s; missing %zu, raw %zu\n", round, Kb(c.rate).c_str(),
+                    Kb(r.rate).c_str(), c.missing, r.missing);
+        std::fflush(stdout);
     }
-    return {Median(comms), Median(raws)};
+    m.comm = Median(comms);
+    m.raw = Median(raws);
+    return m;
 }
 
 double IdleWakeupsPerSecond(const std::string& path, const std::set<int>& others) {

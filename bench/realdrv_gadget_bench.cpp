@@ -74,21 +74,35 @@ void ChipRow(const char* name, const char* label, const std::string& guest) {
     std::set<int> notComponent = ThreadIds();
     notComponent.insert(others.begin(), others.end());
     const FarEnd far = ChipEnd(*device);
+    std::printf("%s: receiving\n", name);
+    std::fflush(stdout);
     const Medians in = Alternate([&] { return CommReceive(tty, kBytes, far); },
                                  [&] { return RawReceive(tty, kBytes, far); });
+    std::printf("%s: sending\n", name);
+    std::fflush(stdout);
     const Medians out = Alternate([&] { return CommSend(tty, kBytes, 4096, far); },
                                   [&] { return RawSend(tty, kBytes, 4096, far); });
+    std::printf("%s: idle\n", name);
+    std::fflush(stdout);
     const double idle = IdleWakeupsPerSecond(tty, notComponent);
     const std::vector<double> gone = UnplugToHangupMs(*device, chip, 5);
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "receive **%.0f%%** of a raw read loop (%s of %s), send **%.0f%%** of a raw "
-                  "write loop (%s of %s), medians of 3; idle **%.1f** wake-ups/s; unplugged to "
-                  "the hang-up request median **%.0f ms**, worst %.0f (%zu unplugs)",
-                  100 * in.comm / in.raw, Kb(in.comm).c_str(), Kb(in.raw).c_str(),
-                  100 * out.comm / out.raw, Kb(out.comm).c_str(), Kb(out.raw).c_str(), idle,
-                  gone.empty() ? 0.0 : gone[gone.size() / 2], gone.empty() ? 0.0 : gone.back(),
-                  gone.size());
+    char text[640];
+    int at = std::snprintf(
+        text, sizeof text,
+        "receive **%.0f%%** of a raw read loop (%s of %s), send **%.0f%%** of a raw write loop "
+        "(%s of %s), medians of 3; idle **%.1f** wake-ups/s; unplugged to the hang-up request "
+        "median **%.0f ms**, worst %.0f (%zu unplugs)",
+        100 * in.comm / in.raw, Kb(in.comm).c_str(), Kb(in.raw).c_str(), 100 * out.comm / out.raw,
+        Kb(out.comm).c_str(), Kb(out.raw).c_str(), idle, gone.empty() ? 0.0 : gone[gone.size() / 2],
+        gone.empty() ? 0.0 : gone.back(), gone.size());
+    const size_t missing = in.commMissing + in.rawMissing + out.commMissing + out.rawMissing;
+    if (missing > 0 && at > 0 && static_cast<size_t>(at) < sizeof text) {
+        std::snprintf(text + at, sizeof text - at,
+                      "; never arrived: received %zu kB by the component, %zu kB by the raw "
+                      "loop; sent %zu kB, %zu kB",
+                      in.commMissing / 1024, in.rawMissing / 1024, out.commMissing / 1024,
+                      out.rawMissing / 1024);
+    }
     Row("11", std::string("The ") + label + ", " + guest, text,
         "tests/realdrv/run_realdrv.py --bench: the chip is played in the guest's own process "
         "on dummy_hcd (tests/realdrv/gadget), so it shares the one emulated CPU with the "

@@ -66,7 +66,7 @@ def main():
     parser.add_argument("--kvm", choices=["auto", "first", "on", "off"], default="auto",
                         help="auto: TCG under CI, else KVM first where /dev/kvm is usable; "
                         "first: KVM, then TCG on any failure; on: KVM only; off: TCG only")
-    parser.add_argument("--filter", help="the guest's --gtest_filter")
+    parser.add_argument("--filter", help="the guest's --gtest_filter; with --bench, \"chips\" runs only the emulated chips")
     parser.add_argument("--timeout", type=float, default=420, help="whole guest run, s")
     args = parser.parse_args()
 
@@ -106,7 +106,7 @@ def run_guest(args, work, ver, kernel, programs, run, began):
         accel = "KVM" if kvm else "TCG"
         log(f"=== booting {ver} with {accel}")
         if args.bench:
-            guest_args = [accel.lower()]
+            guest_args = [accel.lower()] + ([args.filter] if args.filter else [])
         else:
             guest_args = ["--gtest_color=no"]
             if args.filter:
