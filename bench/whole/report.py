@@ -46,9 +46,10 @@ def comm_rows(build):
 
 def realdrv_rows(build):
     """The real-driver figures, from the QEMU guest of tests/realdrv."""
-    log("realdrv_bench: the component on the 8250 UART and the FTDI adapter, in QEMU")
+    log("realdrv_bench: the component on the 8250 UART, the FTDI adapter and the emulated "
+        "USB chips, in QEMU")
     out = subprocess.run([sys.executable, os.path.join(ROOT, "tests", "realdrv", "run_realdrv.py"),
-                          build, "--bench"], check=True, capture_output=True, text=True).stdout
+                          build, "--bench", "--timeout", "1500"], check=True, capture_output=True, text=True).stdout
     # The script repeats the guest's rows after its console: each once.
     rows = [line[len("REALDRV-BENCH "):] for line in out.splitlines()
             if line.startswith("REALDRV-BENCH |")]
