@@ -3,7 +3,8 @@ Every second it reads the program's resident memory and clicks About, which
 switches the display mode while the port is open, and times until the
 caption changes.
 
-Fails when the memory grows over the second half of the run, when a click
+Fails when the memory grows over the second half of the run and, run on
+for half as long again, over the second half of that, when a click
 goes unanswered for 10 s (a frozen window) or when the program ends. How
 fast the clicks are answered is a benchmark figure, not a condition here:
 bench/run_all.sh puts it in BENCHMARKS.md from the --json output.
@@ -54,16 +55,29 @@ def soak(processes, program, vport_path, seconds):
         where = centre(button)  # asked once: a frozen window answers nothing
         wrote, start = vport.written(), time.monotonic()
         rss, clicks, caption = [], [], "COM-10"
-        while (elapsed := time.monotonic() - start) < seconds:
-            if process.poll() is not None:
-                raise AssertionError(f"the program ended with {process.returncode}")
-            rss.append(status_kb(process.pid, "VmRSS"))
-            caption = NEXT_CAPTION[caption]
-            clicks.append(click_about(button, where, caption))
-            time.sleep(max(0.0, len(rss) - (time.monotonic() - start)))
+
+        def run_until(end):
+            nonlocal caption
+            while (elapsed := time.monotonic() - start) < end:
+                if process.poll() is not None:
+                    raise AssertionError(f"the program ended with {process.returncode}")
+                rss.append(status_kb(process.pid, "VmRSS"))
+                caption = NEXT_CAPTION[caption]
+                clicks.append(click_about(button, where, caption))
+                time.sleep(max(0.0, len(rss) - (time.monotonic() - start)))
+            return elapsed
+
+        elapsed = run_until(seconds)
+        growth = second_half_growth_kb(rss)
+        if growth > FLAT_KB:
+            # A window starved of CPU lets the notification queue fill to
+            # its bound: one step up, then flat. A leak keeps growing.
+            measured = len(rss)
+            elapsed = run_until(seconds * 1.5)
+            growth = second_half_growth_kb(rss[measured - (len(rss) - measured):])
         return {"seconds": elapsed, "rss_before_kb": before, "rss_kb": rss,
                 "steady_kb": statistics.median(rss[len(rss) // 2:]),
-                "growth_kb": second_half_growth_kb(rss), "hwm_kb": status_kb(process.pid, "VmHWM"),
+                "growth_kb": growth, "hwm_kb": status_kb(process.pid, "VmHWM"),
                 "rate": (vport.written() - wrote) / elapsed, "click_ms": clicks}
     finally:
         processes.stop(process)
