@@ -19,23 +19,11 @@
 namespace quill::realdrv {
 namespace {
 
-const SignalRow kRows[] = {
-    {"ring", {}},
-    {"carrier", {{{.carrier = true}, {kCarrierEvent}}, {{}, {kCarrierEvent}}}},
-    {"dsr", {{{.dsr = true}, {}}, {{}, {}}}},
-    {"cts", {{{.cts = true}, {}}, {{}, {}}}},
-    {"carrier+ring",
-     {{{.carrier = true, .ring = true},
-       {{comm::testing::EventKind::ModemChange,
-         comm::MODEM_EVENT_CARRIER | comm::MODEM_EVENT_RING}}},
-      {{}, {kCarrierEvent}}}},
-};
-
 class Ch341SignalTest : public SignalTest<gadget::Ch341Chip> {};
 
 TEST_P(Ch341SignalTest, EachReportGivesItsEventsAndNoData) { RunRow("ch341"); }
 
-INSTANTIATE_TEST_SUITE_P(Reports, Ch341SignalTest, ::testing::ValuesIn(kRows), SignalRowName);
+INSTANTIATE_TEST_SUITE_P(Reports, Ch341SignalTest, ::testing::ValuesIn(LevelRows()), SignalRowName);
 
 }  // namespace
 }  // namespace quill::realdrv

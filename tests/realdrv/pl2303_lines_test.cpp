@@ -42,23 +42,14 @@ using comm::testing::OpenFailure;
 using comm::testing::PumpUntil;
 using gadget::DeviceSignals;
 
-const SignalRow kRows[] = {
-    {"ring", {}},
-    {"carrier", {{{.carrier = true}, {kCarrierEvent}}, {{}, {kCarrierEvent}}}},
-    {"dsr", {{{.dsr = true}, {}}, {{}, {}}}},
-    {"cts", {{{.cts = true}, {}}, {{}, {}}}},
-    {"carrier+ring",
-     {{{.carrier = true, .ring = true},
-       {{comm::testing::EventKind::ModemChange,
-         comm::MODEM_EVENT_CARRIER | comm::MODEM_EVENT_RING}}},
-      {{}, {kCarrierEvent}}}},
+const std::vector<SignalRow> kRows = LevelRows({
     {"break", {{{.brk = true}, {}}}},
     {"framing", {{{.framing = true}, {}}}},
     {"parity", {{{.parity = true}, {}}}},
     {"overrun", {{{.overrun = true}, {}}}},
     {"framing+parity", {{{.framing = true, .parity = true}, {}}}},
     {"break+carrier", {{{.carrier = true, .brk = true}, {kCarrierEvent}}, {{}, {kCarrierEvent}}}},
-};
+});
 
 class Pl2303SignalTest : public SignalTest<gadget::Pl2303Chip> {};
 

@@ -14,6 +14,22 @@ using comm::testing::Eventually;
 using comm::testing::OpenFailure;
 using comm::testing::PumpUntil;
 
+std::vector<SignalRow> LevelRows(std::vector<SignalRow> more) {
+    std::vector<SignalRow> rows{
+        {"ring", {}},
+        {"carrier", {{{.carrier = true}, {kCarrierEvent}}, {{}, {kCarrierEvent}}}},
+        {"dsr", {{{.dsr = true}, {}}, {{}, {}}}},
+        {"cts", {{{.cts = true}, {}}, {{}, {}}}},
+        {"carrier+ring",
+         {{{.carrier = true, .ring = true},
+           {{comm::testing::EventKind::ModemChange,
+             comm::MODEM_EVENT_CARRIER | comm::MODEM_EVENT_RING}}},
+          {{}, {kCarrierEvent}}}},
+    };
+    rows.insert(rows.end(), more.begin(), more.end());
+    return rows;
+}
+
 std::string SignalRowName(const ::testing::TestParamInfo<SignalRow>& row) {
     std::string name = row.param.name;
     std::erase(name, '+');

@@ -34,6 +34,11 @@ struct SignalRow {
 };
 
 inline void PrintTo(const SignalRow& row, std::ostream* out) { *out << row.name; }
+
+// The rows of a driver that only shows the lines' levels (no edge counts),
+// each change seen at the component's next look: ring, carrier, DSR, CTS
+// and two lines at once; then `more`.
+std::vector<SignalRow> LevelRows(std::vector<SignalRow> more = {});
 // " error 4 modem 8" and the like, for the REALDRV-TABLE lines.
 std::string DescribeEvents(const LineEvents& events);
 std::string SignalRowName(const ::testing::TestParamInfo<SignalRow>& row);
