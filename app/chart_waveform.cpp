@@ -2,6 +2,7 @@
 
 #include <QGraphicsLayout>
 #include <QtCharts/QChart>
+#include <utility>
 
 #include "app/look.h"
 

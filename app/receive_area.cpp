@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <algorithm>
+#include <utility>
 
 #include "app/gbk.h"
 #include "app/hex_text.h"

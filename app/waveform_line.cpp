@@ -1,6 +1,7 @@
 #include "app/waveform_line.h"
 
 #include <QPainter>
+#include <utility>
 
 namespace quill::app {
 namespace {
