@@ -2,6 +2,7 @@
 
 #include <QGraphicsLayout>
 #include <QtCharts/QChart>
+#include <utility>
 
 #include "app/look.h"
 
@@ -60,6 +61,11 @@ std::unique_ptr<QChart> ChartWaveform::BuildChart() {
     chart->addAxis(bottom.release(), Qt::AlignBottom);
     series_->attachAxis(leftAxis_);
     series_->attachAxis(bottomAxis_);
+    // The series' pen is the theme's, set when the chart took the series.
+    auto line = std::make_unique<WaveformLine>(*chart, *bottomAxis_, *leftAxis_);
+    line->SetPen(series_->pen());
+    line->setParentItem(chart.get());
+    line_ = line.release();
     SetBottomAxis(BottomAxisFor(0));
     return chart;
 }
@@ -74,7 +80,7 @@ void ChartWaveform::resizeEvent(QResizeEvent* event) {
 
 QList<QPointF> ChartWaveform::SeriesPoints() {
     latest_.Flush();
-    return series_->points();
+    return line_->Points();
 }
 
 void ChartWaveform::Draw(std::span<const uint8_t> block) {
@@ -84,8 +90,7 @@ void ChartWaveform::Draw(std::span<const uint8_t> block) {
     for (size_t i = 0; i < samples.size(); ++i)
         points.append(QPointF(static_cast<qreal>(i), samples[i]));
     SetBottomAxis(BottomAxisFor(samples.size()));
-    series_->replace(points);
-    series_->setVisible(true);
+    line_->SetPoints(std::move(points));
 }
 
 void ChartWaveform::SetBottomAxis(const BottomAxisScale& scale) {

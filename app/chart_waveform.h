@@ -11,6 +11,7 @@
 
 #include "app/latest_block.h"
 #include "app/wave_samples.h"
+#include "app/waveform_line.h"
 #include "app/waveform_view.h"
 
 namespace quill::app {
@@ -22,9 +23,11 @@ public:
 
     void ShowBlock(std::span<const uint8_t> block) override;
 
-    // What the series holds now (after any pending frame has been drawn).
+    // What the line plots now (after any pending frame has been drawn).
     QList<QPointF> SeriesPoints();
+    // Holds no points: the line draws them, with the series' pen.
     QLineSeries* Series1() const { return series_; }
+    WaveformLine* Line() const { return line_; }
     QValueAxis* LeftAxis() const { return leftAxis_; }
     QValueAxis* BottomAxis() const { return bottomAxis_; }
     QChart* Chart() const { return view_.chart(); }
@@ -36,13 +39,14 @@ private:
     void Draw(std::span<const uint8_t> block);
     void SetBottomAxis(const BottomAxisScale& scale);
 
-    // Builds the chart with its one series and two axes.
+    // Builds the chart with its one series, two axes and the line.
     std::unique_ptr<QChart> BuildChart();
 
     WaveVariant variant_;
     QLineSeries* series_ = nullptr;   // owned by the chart
     QValueAxis* leftAxis_ = nullptr;  // owned by the chart
     QValueAxis* bottomAxis_ = nullptr;
+    WaveformLine* line_ = nullptr;  // owned by the chart
     // Given its chart at construction: a view made without one makes a
     // default chart of its own that setChart() would leave behind.
     QChartView view_;

@@ -5,20 +5,30 @@
 // arrive, so the area is drawn at most once per display frame from the
 // latest block, as the chart is. Its own text() draws a waiting block first,
 // so every reader of Edit5 gets the latest block, never an older one.
+//
+// While nobody can reach past what shows (the area has no focus and no
+// screen reader is on), the edit holds only the start of a long block that
+// it draws (see ShownStart), and the block itself waits here. Whatever could
+// reach the rest first puts the whole block back in the edit: the focus, a
+// click, a key, a context menu, a drag arriving, a screen reader starting.
 #pragma once
 
+#include <QAccessible>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "app/edit.h"
 #include "app/latest_block.h"
+#include "app/shown_start.h"
 
 namespace quill::app {
 
-class TReceiveArea : public TEdit {
+class TReceiveArea : public TEdit, private QAccessible::ActivationObserver {
 public:
     explicit TReceiveArea(QWidget* parent, std::chrono::milliseconds frame = kDisplayFrame);
+    ~TReceiveArea() override;
 
     // Replaces what the area shows with this block, at the next frame.
     void ShowBlock(std::span<const uint8_t> block, bool hex);
@@ -26,11 +36,21 @@ public:
     // TEdit::text() so that reading Edit5 cannot skip the drawing.
     QString text();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void Draw(std::span<const uint8_t> block);
+    void Show(const QString& text);
+    // Puts the whole block in the edit, if it holds only its start.
+    void ShowWhole();
+    void accessibilityActiveChanged(bool active) override;
 
     bool hex_ = false;  // the display mode of the latest block
     LatestBlock latest_;
+    ShownStart start_;
+    std::optional<QString> whole_;  // the block, while the edit holds its start
+    bool showing_ = false;          // the edit's text is being set from here
 };
 
 }  // namespace quill::app

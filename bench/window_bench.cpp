@@ -79,7 +79,8 @@ BENCHMARK(ChartFrame)->Arg(16)->Arg(8)->Unit(benchmark::kMicrosecond);
         chart->ShowBlock(block);
         benchmark::DoNotOptimize(chart->SeriesPoints());
     } else {
-        form1.Edit5.setText(QString::fromLatin1(reinterpret_cast<const char*>(block.data()), 2048));
+        form1.Edit5.ShowBlock(block, false);
+        benchmark::DoNotOptimize(form1.Edit5.text());
     }
     // The scene's change notice, then the window's update request: the paint.
     QCoreApplication::processEvents();

@@ -169,14 +169,12 @@ NOTES = {
        "counts.",
     3: "Row 3: Quillmont draws what it receives, a peer alone only writes it to a terminal that "
        "nobody draws (`cat`). At 100 kB/s a block arrives every 20 ms and the window redraws at "
-       "most 25 times a second; each frame costs about a millisecond inside Qt: Qt Charts "
-       "recomputes the series' outline with QPainterPathStroker on every replacement "
-       "(LineChartItem::updateGeometry, about a third of a chart frame) and rasterises 1023 "
-       "segments, and QLineEdit shapes the whole text of `Edit5` on setText and again on paint "
-       "(callgrind, `window_bench` PaintedFrame: about 3.6 M instructions per chart frame, "
-       "8.5 M per 2048-character `Edit5` frame). Counted with the display on both sides "
-       "(Quillmont and the X server against the peer, xterm and the X server), every program "
-       "is below both peers.",
+       "most 25 times a second. A chart frame rasterises 1023 segments (2048 for the 8-bit "
+       "chart), no outline; `Edit5` lays out only the start of a plain block that shows, a "
+       "block in other scripts whole (callgrind, `window_bench` PaintedFrame: about 2.1 M "
+       "instructions per 16-bit chart frame, 2.8 M per 8-bit one, 1.0 M per 2048-character "
+       "`Edit5` frame). Counted with the display on both sides (Quillmont and the X server "
+       "against the peer, xterm and the X server), every program is below both peers.",
 }
 
 

@@ -106,6 +106,16 @@ class SessionCase(ProgramCase):
             wait_for(lambda: ui.red_pixels(*CHART), lambda red: red > 100,
                      "a red wave in the chart (clearly red pixels)")
 
+    # A block far longer than the receive area shows reaches a screen reader
+    # whole, not only the part that fits.
+    def test_a_long_block_reads_whole_on_the_accessibility_bus(self):
+        vport, ui = self.launch("echo")
+        self.open_port(vport, ui)
+        block = "".join(f"{n:03d} ABC gpqy $ " for n in range(30))
+        ui.set_text("Send data area", block)
+        ui.press("Send Data")
+        wait_for_equal(lambda: ui.text("Receive data area"), block, "the whole block echoed")
+
     # A device that goes away (the virtual port ends, as an adapter is pulled
     # out) closes the port with a notice, rather than leaving it looking open.
     def test_removal_closes_the_port_with_a_notice(self):
