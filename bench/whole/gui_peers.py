@@ -7,7 +7,6 @@ which answers TIOCMGET on a pty (the peers close a port where it fails) and
 refuses every real port of the machine. Once the port is open the harness
 checks in /proc/PID/fd that the peer holds the pty and nothing else."""
 import os
-import statistics
 import time
 
 from Xlib import X
@@ -173,7 +172,8 @@ class GraphicalPeers:
     def gui_flood(self, peer, seconds, rate_seconds):
         """The peer under the virtual port's flood for `seconds`: bytes/s over
         the first `rate_seconds` and over the whole run, CPU share, a Help menu
-        click about every second, resident memory every second."""
+        click about every second, resident memory every second (the first a
+        second after the port is opened)."""
         ports = self.ports()
         port = self.vport("flood", ports)
         process, window, _ = self.gui_launch(peer, port.device)
@@ -181,6 +181,7 @@ class GraphicalPeers:
         try:
             rss_closed = status_kb(process.pid, "VmRSS")
             self.gui_open(peer, process, window, port.device)
+            rss_open = status_kb(process.pid, "VmRSS")
             self.screen.move_away()
             time.sleep(1.0)
             written, cpu, start = port.written(), cpu_ns(process.pid), time.monotonic()
@@ -202,7 +203,7 @@ class GraphicalPeers:
             rate = (port.written() - written) / elapsed
             return {"rate": first_rate or rate, "rate_all": rate, "seconds": elapsed,
                     "cpu": (cpu_ns(process.pid) - cpu) / 1e9 / elapsed,
-                    "clicks": clicks, "rss_closed": rss_closed, "rss": rss,
+                    "clicks": clicks, "rss_closed": rss_closed, "rss_open": rss_open, "rss": rss,
                     "hwm": status_kb(process.pid, "VmHWM"), "stopped": stopped,
                     "held": self._holds(process.pid)}
         finally:
@@ -241,7 +242,3 @@ class GraphicalPeers:
         finally:
             port.close()
 
-
-def second_half_growth_kb(rss):
-    half = rss[len(rss) // 2:]
-    return statistics.median(half[-5:]) - statistics.median(half[:5])
