@@ -13,7 +13,7 @@ import tempfile
 from procs import Processes
 from runs import Bench
 import rows
-from rows import PEERS, PROGRAMS
+from rows import GUI_PEERS, PACED_RATES, PEERS, PROGRAMS
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # BENCH_QUICK=1 shortens every run, to try the harness out.
@@ -82,6 +82,29 @@ def whole_program(bench):
     return r
 
 
+def gui_flood(bench):
+    r = {}
+    for peer in GUI_PEERS:
+        log(f"{peer} under a {MEMORY_FLOOD_S} s flood, the Help menu clicked every second")
+        r[peer] = bench.gui_flood(peer, MEMORY_FLOOD_S, FLOOD_S)
+    return r
+
+
+def gui_paced(bench):
+    """The graphical peers at each paced rate, and Quillmont at the rates that
+    the rows of the terminal peers do not cover."""
+    r = {}
+    for rate, _ in PACED_RATES:
+        for peer in GUI_PEERS:
+            log(f"{peer} at {rate} bytes/s")
+            r[(peer, rate)] = bench.gui_paced_cpu(peer, rate, PACED_S)
+        for program in PROGRAMS:
+            if rate not in (1_000_000, 100_000):
+                log(f"{program} at {rate} bytes/s")
+                r[(program, rate)] = bench.paced_cpu(program, rate, PACED_S)
+    return r
+
+
 def paced(bench):
     r = {}
     for rate in (1_000_000, 100_000):
@@ -117,7 +140,9 @@ def main():
         try:
             bench = Bench(procs, build, workdir)
             flood = whole_program(bench)
+            gui = gui_flood(bench)
             cpu = paced(bench)
+            gui_cpu = {**gui_paced(bench), **cpu}
             log("sending 2048 bytes")
             send = {p: bench.send_times(p, 5) for p in PROGRAMS}
             log("idle with the port open")
@@ -126,18 +151,23 @@ def main():
             removal = {p: bench.removal_ms(p, 5) for p in PROGRAMS}
             log("start-up")
             startup = {p: [bench.startup_ms(p) for _ in range(5)] for p in PROGRAMS}
+            gui_startup = {p: [bench.gui_startup_ms(p) for _ in range(5)] for p in GUI_PEERS}
         finally:
             procs.stop_all()
         log(f"each program under a {MEMORY_FLOOD_S} s flood, About clicked every second")
         soak = flood_soak(build, workdir)
     table += rows.whole_program(flood, FLOOD_S)
+    table += rows.gui_flood(flood, gui, FLOOD_S)
     table += rows.cpu_per_mb(cpu, PACED_S)
+    table += rows.gui_cpu_per_mb(gui_cpu, PACED_S)
     table += rows.sending(send)
     table += rows.idle(idle)
     table += rows.removal(removal)
     table += rows.startup(startup)
+    table += rows.gui_startup(gui_startup, startup)
     table += rows.power(calc)
     table += rows.flood_soak(soak, flood["raw"], MEMORY_FLOOD_S)
+    table += rows.gui_memory(gui, MEMORY_FLOOD_S)
     table.sort(key=lambda line: rows.order(line))
     with open(output, "w") as f:
         f.write(rows.document(started, table))

@@ -3,6 +3,10 @@ import re
 import statistics
 
 PEERS = ["picocom", "tio"]
+GUI_PEERS = ["cutecom", "gtkterm"]
+GUI_NAMES = {"cutecom": "CuteCom (Qt 5)", "gtkterm": "GTKTerm (GTK 3, VTE)"}
+PACED_RATES = ((10_000, "10 kB/s"), (100_000, "100 kB/s"), (1_000_000, "1 MB/s"))
+FLAT_KB = 2 * 1024  # row 9's target for Quillmont
 PROGRAMS = ["quillmont16", "quillmont8", "quillmontlite"]
 FULL_QUEUE_MB = 10000 * 2048 / 2**20  # blocks a full notification queue holds
 
@@ -84,6 +88,89 @@ def cpu_per_mb(c, seconds):
                        "alone: the peer's terminal is a pty drained by `cat`; in xterm: "
                        "what a user sees, the peer inside xterm on the same X server"))
     return out
+
+
+def gui_flood(f, g, rate_seconds):
+    """The graphical peers under the flood, beside Quillmont's programs."""
+    raw, out = f["raw"], []
+    ours = ", ".join(f"{p} {f[(p, False)]['rate'] / raw:.0%}" for p in PROGRAMS)
+    for peer in GUI_PEERS:
+        r = g[peer]
+        ratio, clicks = r["rate"] / raw, r["clicks"]
+        answered = [c for c in clicks if c != float("inf")]
+        keeps = "keeps up" if ratio >= 0.5 else "does not keep up (Quillmont's target: 50%)"
+        click = (f"a Help menu click answered in median {statistics.median(answered):.1f} ms, "
+                 f"worst **{max(clicks):.1f} ms** ({len(clicks)} clicks"
+                 + (f", {len(clicks) - len(answered)} unanswered in 10 s)" if
+                    len(answered) < len(clicks) else ")") if answered else
+                 f"no Help menu click answered in 10 s ({len(clicks)} clicks)")
+        out.append(row(
+            2, f"`{peer}`, {GUI_NAMES[peer]}, showing the flood: bytes/s taken / raw loop",
+            f"**{ratio:.1%}** ({mb(r['rate'])} of {mb(raw)} MB/s over the first {rate_seconds} s, "
+            f"{mb(r['rate_all'])} MB/s over {r['seconds']:.0f} s): {keeps}; {click}; CPU "
+            f"{r['cpu']:.0%} of a core; Quillmont in this run (character mode): {ours}",
+            "reference", None,
+            "the peer under the same Xvfb, on the virtual port's flood, port opened with a key "
+            "as a user would (see the notes); bytes/s from the port's `wchar`; about every "
+            "second a click (XTEST) on the Help menu, timed until its popup is mapped "
+            "(MapNotify) and painted, then closed with Escape"))
+    return out
+
+
+def gui_memory(g, seconds):
+    out = []
+    for peer in GUI_PEERS:
+        r = g[peer]
+        rss, growth = r["rss"], second_half_growth_kb(r["rss"])
+        per_s = (rss[-1] - rss[0]) / 1024 / max(1, len(rss) - 1)
+        bound = "flat" if abs(growth) < FLAT_KB else \
+            f"still growing, {per_s:.1f} MB/s over the whole run"
+        stopped = (f"; stopped after {r['stopped']:.0f} s at {rss[-1] / 1024:.0f} MB"
+                   if r["stopped"] else "")
+        out.append(row(
+            9, f"`{peer}`, {GUI_NAMES[peer]}, under a {seconds} s flood: resident memory",
+            f"**{r['rss_open'] / 1024:.1f} MB** as the port opens ({r['rss_closed'] / 1024:.1f} "
+            f"MB before), {rss[0] / 1024:.1f} MB a second later, **{rss[-1] / 1024:.1f} MB** "
+            f"after {r['seconds']:.0f} s more, peak "
+            f"{r['hwm'] / 1024:.1f} MB, {growth / 1024:+.1f} MB over the second half: "
+            f"{bound}{stopped}", "reference", None,
+            "the same run as its row 2: VmRSS every second, VmHWM at the end "
+            "(/proc/PID/status); Quillmont's programs in the rows above"))
+    return out
+
+
+def gui_cpu_per_mb(c, seconds):
+    out = []
+    for rate, label in PACED_RATES:
+        peers = "; ".join(
+            f"{p}: **{c[(p, rate)]['reader'] + c[(p, rate)]['x']:.0f}** (peer "
+            f"{c[(p, rate)]['reader']:.0f} + X {c[(p, rate)]['x']:.0f})" for p in GUI_PEERS)
+        ours = ", ".join(f"{p} {c[(p, rate)]['reader'] + c[(p, rate)]['x']:.0f}"
+                         for p in PROGRAMS)
+        out.append(row(
+            3, f"Graphical peers' CPU per MB at {label}, the X server counted",
+            f"{peers} ms/MB; Quillmont with the X server in this run: {ours} ms/MB",
+            "reference", None,
+            "the pty fed every 10 ms from the harness as above, the peer's port opened as a "
+            "user would; CPU of every thread of the peer and of Xvfb over "
+            f"{seconds} s, divided by the bytes fed"))
+    return out
+
+
+def gui_startup(times, ours):
+    text = "; ".join(f"{p} median **{statistics.median(t):.0f} ms**, worst {max(t):.0f}"
+                     for p, t in times.items())
+    mine = ", ".join(f"{p} {statistics.median(t):.0f}" for p, t in ours.items())
+    return [row(7, "Graphical peers: start-up to the first painted frame",
+                f"{text}; Quillmont's medians in this run: {mine} ms", "reference", None,
+                "5 starts per peer under the same Xvfb, pointed at a pty, port closed: from "
+                "exec to the first time its menu bar and its output area (CuteCom) or status "
+                "bar (GTKTerm) have their colours (XGetImage every 2 ms)")]
+
+
+def second_half_growth_kb(rss):
+    half = rss[len(rss) // 2:]
+    return statistics.median(half[-5:]) - statistics.median(half[:5])
 
 
 def sending(send):
@@ -178,9 +265,31 @@ NOTES = {
 }
 
 
+GUI_NOTE = (
+    "Graphical peers (rows 2, 3, 7 and 9): CuteCom 0.51 and GTKTerm 1.2.1 from Debian run under "
+    "the same Xvfb as Quillmont, each with a home of its own. GTKTerm is started with "
+    "`gtkterm -p /dev/pts/N -s 115200` and a `.gtktermrc` naming the same pty; it opens the "
+    "port at start and closes it again at once, so the harness presses F5 (Control signals > "
+    "Open port). CuteCom finds ports only by itself, so its `CuteCom5.conf` session names "
+    "the pty, and Alt+O presses its Open button. Both are preloaded with "
+    "`bench/peer_preload.cpp`: a pty answers TIOCMGET with ENOTTY on this kernel and both "
+    "peers close the port when it does, so on a pty the library reports the modem lines as "
+    "up (DTR, RTS, CTS, DSR, CD) and lets setting them (TIOCMBIS, TIOCMBIC, TIOCMSET) succeed "
+    "without effect, which CuteCom otherwise stops on with an error dialog; it also refuses "
+    "to open a real port (/dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*, any /dev/tty and a letter, "
+    "/dev/serial/), and the harness checks in /proc/PID/fd "
+    "that the peer holds the pty and no other terminal. What they show differs from "
+    "Quillmont, which shows only the latest block by design: CuteCom appends everything it "
+    "receives to a growing log (control bytes spelled out as `<0x01>`), so its memory grows "
+    "with every byte it takes; GTKTerm is a VTE terminal with its default 10000 lines of "
+    "scroll-back, so what it keeps is bounded by its scroll-back.")
+
+
 def document(machine, table):
     notes = [text for number, text in NOTES.items()
              if any(order(line)[0] == number and "missed" in line for line in table)]
+    if any(f"`{p}`" in line for p in GUI_PEERS for line in table):
+        notes.append(GUI_NOTE)
     return ("# Benchmarks\n\n"
             "Produced by `bench/run_all.sh`, which builds a Release tree and runs every "
             "benchmark. Targets missed are explained in the notes below the table.\n\n"

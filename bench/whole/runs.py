@@ -4,13 +4,14 @@ import os
 import statistics
 import time
 
+from gui_peers import GraphicalPeers
 from peers import Readers
 from procs import PacedPort, context_switches, cpu_ns
 from quill_testing import status_kb, wait_until
 from x11 import Screen
 
 
-class Bench(Readers):
+class Bench(Readers, GraphicalPeers):
     def __init__(self, procs, build, workdir):
         super().__init__(procs, build, workdir)
         self.xvfb, self.display = procs.start_xvfb()

@@ -1,5 +1,6 @@
 """The X side of a whole-program run: finding the main window, clicking and
 typing into it through XTEST, and telling when its first frame is painted."""
+import select
 import time
 
 from Xlib import X, XK, display
@@ -77,6 +78,31 @@ class Screen:
     def click(self, window, control):
         return self._click_at(window, *CONTROLS[control])
 
+    def window_titled(self, prefix):
+        return self._viewable(lambda w: (w.get_wm_name() or "").startswith(prefix))
+
+    def colours(self, window, points):
+        """The colour at each point, or None while the window is not there."""
+        try:
+            return [self.pixel(window, x, y) for x, y in points]
+        except Exception:
+            return None
+
+    def click_at(self, window, x, y):
+        return self._click_at(window, x, y)
+
+    def key(self, window, name, held=None):
+        """Presses a key by its keysym name, with `held` (a keysym name) down;
+        with no window, to whichever holds the focus or a grab."""
+        if window:
+            window.set_input_focus(X.RevertToParent, X.CurrentTime)
+        codes = [self.d.keysym_to_keycode(XK.string_to_keysym(k)) for k in (held, name) if k]
+        for code in codes:
+            xtest.fake_input(self.d, X.KeyPress, code)
+        for code in reversed(codes):
+            xtest.fake_input(self.d, X.KeyRelease, code)
+        self.d.sync()
+
     def type(self, window, text):
         # No window manager here: keys go where the focus is put.
         window.set_input_focus(X.RevertToParent, X.CurrentTime)
@@ -85,3 +111,30 @@ class Screen:
             xtest.fake_input(self.d, X.KeyPress, code)
             xtest.fake_input(self.d, X.KeyRelease, code)
         self.d.sync()
+
+
+class Popups:
+    """Windows mapped on the screen, heard on a connection of their own so
+    that waiting for one costs no polling."""
+
+    def __init__(self, name):
+        self.d = display.Display(name)
+        self.d.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.d.sync()
+
+    def drop_pending(self):
+        while self.d.pending_events():
+            self.d.next_event()
+
+    def wait(self, kind, timeout):
+        """The next window mapped (X.MapNotify) or unmapped (X.UnmapNotify)
+        as a child of the root, or None after `timeout` seconds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            while self.d.pending_events():
+                event = self.d.next_event()
+                if event.type == kind:
+                    return event.window
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.d.fileno()], [], [], left)[0]:
+                return None
