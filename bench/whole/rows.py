@@ -257,11 +257,20 @@ NOTES = {
     3: "Row 3: Quillmont draws what it receives, a peer alone only writes it to a terminal that "
        "nobody draws (`cat`). At 100 kB/s a block arrives every 20 ms and the window redraws at "
        "most 25 times a second. A chart frame rasterises 1023 segments (2048 for the 8-bit "
-       "chart), no outline; `Edit5` lays out only the start of a plain block that shows, a "
-       "block in other scripts whole (callgrind, `window_bench` PaintedFrame: about 2.1 M "
-       "instructions per 16-bit chart frame, 2.8 M per 8-bit one, 1.0 M per 2048-character "
-       "`Edit5` frame). Counted with the display on both sides (Quillmont and the X server "
-       "against the peer, xterm and the X server), every program is below both peers.",
+       "chart) and strokes no outline; `Edit5` lays out only the start of a plain block that "
+       "shows, a block in other scripts whole (callgrind, `window_bench` PaintedFrame: about "
+       "2.1 M instructions per 16-bit chart frame, 2.8 M per 8-bit one, 1.0 M per "
+       "2048-character `Edit5` frame, down from 3.6 M, 6.3 M and 8.5 M). What is left at "
+       "100 kB/s is spread thin (perf, `quillmont16`, 8 s at 2 kHz): Qt's painting, widgets and "
+       "event loop 52% (libQt6Gui 31%, libQt6Widgets 12%, libQt6Core 9%), the kernel 21% "
+       "(mostly switches between the receiving thread and the window thread, 50 blocks and 25 "
+       "frames a second, and the requests to the X server), libc 10% (allocation, copies), "
+       "text shaping 8% (HarfBuzz, FreeType), Quillmont's own code 2%. To be within 1.5 times "
+       "picocom alone the window would have to draw each of its 25 frames a second in about "
+       "0.4 ms of CPU, the hand-off to the X server included. Counted with the display on "
+       "both sides (Quillmont and the X server against the peer, xterm and the X server), "
+       "every program is below both terminal peers, and below both graphical peers at every "
+       "rate.",
 }
 
 
@@ -285,11 +294,31 @@ GUI_NOTE = (
     "scroll-back, so what it keeps is bounded by its scroll-back.")
 
 
+REALDRV_NOTE = (
+    "Rows 10 and 11 come from the QEMU guest under TCG. Row 11 plays each chip in the guest's "
+    "own process (`tests/realdrv/gadget`, on dummy_hcd), so what TCG distorts is larger there "
+    "than on the 8250 or the FTDI adapter: the chip, the kernel's USB stack on both sides and "
+    "the component share one emulated CPU, and dummy_hcd moves data as fast as that CPU goes, "
+    "with no line rate and no USB frame timing, so the rates are the emulation's and only the "
+    "ratios to the raw loop say anything about the component (they drift 10 to 20 points "
+    "between rounds). The unplug is the gadget's UDC unbind inside the same kernel, which "
+    "skips a real hub's disconnect detection. Only on cdc_acm did bytes never arrive, for the "
+    "component and the raw loop alike (the row names how many of the 6 MB each side was "
+    "sent): cdc_acm keeps 16 reads in flight and drops what arrives while the line "
+    "discipline is full, which an emulated device that sends faster than any real one "
+    "reaches; the other drivers lost nothing. Idle wake-ups are 10 a second where the lines "
+    "are read from the driver's memory (8250, cdc_acm, ch341, pl2303) and 20 where each "
+    "read is a USB request the thread sleeps in (ftdi_sio, cp210x); the README says why the "
+    "thread keeps its 100 ms look rather than waiting in TIOCMIWAIT.")
+
+
 def document(machine, table):
     notes = [text for number, text in NOTES.items()
              if any(order(line)[0] == number and "missed" in line for line in table)]
     if any(f"`{p}`" in line for p in GUI_PEERS for line in table):
         notes.append(GUI_NOTE)
+    if any(order(line)[0] == 11 for line in table):
+        notes.append(REALDRV_NOTE)
     return ("# Benchmarks\n\n"
             "Produced by `bench/run_all.sh`, which builds a Release tree and runs every "
             "benchmark. Targets missed are explained in the notes below the table.\n\n"
