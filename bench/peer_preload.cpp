@@ -79,27 +79,25 @@ int ioctl(int fd, unsigned long request, ...) {
     return 0;
 }
 
+// The mode argument follows the flags only when they create a file.
+#define QUILL_MODE_AFTER(flags)    \
+    mode_t mode = 0;               \
+    if (takesMode(flags)) {        \
+        va_list ap;                \
+        va_start(ap, flags);       \
+        mode = va_arg(ap, mode_t); \
+        va_end(ap);                \
+    }
+
 #define QUILL_GUARD_OPEN(name, nameat)                      \
     int name(const char* path, int flags, ...) {            \
         static const auto real = next<OpenFn>(#name);       \
-        mode_t mode = 0;                                    \
-        if (takesMode(flags)) {                             \
-            va_list ap;                                     \
-            va_start(ap, flags);                            \
-            mode = va_arg(ap, mode_t);                      \
-            va_end(ap);                                     \
-        }                                                   \
+        QUILL_MODE_AFTER(flags)                             \
         return guardedOpen(real, path, flags, mode);        \
     }                                                       \
     int nameat(int dir, const char* path, int flags, ...) { \
         static const auto real = next<OpenatFn>(#nameat);   \
-        mode_t mode = 0;                                    \
-        if (takesMode(flags)) {                             \
-            va_list ap;                                     \
-            va_start(ap, flags);                            \
-            mode = va_arg(ap, mode_t);                      \
-            va_end(ap);                                     \
-        }                                                   \
+        QUILL_MODE_AFTER(flags)                             \
         return guardedOpenat(real, dir, path, flags, mode); \
     }
 

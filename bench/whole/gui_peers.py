@@ -11,7 +11,7 @@ import time
 
 from Xlib import X
 
-from procs import PacedPort, cpu_ns
+from procs import PacedPort, cpu_ms_per_mb, cpu_ns
 from quill_testing import status_kb, wait_until
 from x11 import Popups
 
@@ -220,14 +220,8 @@ class GraphicalPeers:
             process, window, _ = self.gui_launch(peer, port.device)
             self.gui_open(peer, process, window, port.device)
             self.screen.move_away()
-            pids = {"reader": process.pid, "x": self.xvfb.pid}
-            port.feed(rate)
-            time.sleep(1.0)
-            sent = port.sent
-            before = {k: cpu_ns(pid) for k, pid in pids.items()}
-            time.sleep(seconds)
-            mb = (port.sent - sent) / 1e6
-            return {k: (cpu_ns(pid) - before[k]) / 1e6 / mb for k, pid in pids.items()}
+            return cpu_ms_per_mb(port, rate, {"reader": process.pid, "x": self.xvfb.pid},
+                                 seconds)
         finally:
             if process:
                 self.procs.stop(process)

@@ -74,6 +74,18 @@ def cpu_ns(pid):
     return total
 
 
+def cpu_ms_per_mb(port, rate, pids, seconds):
+    """Feeds `port` at `rate` bytes/s and returns each pid's CPU ms per MB fed
+    over `seconds`, after a second to settle."""
+    port.feed(rate)
+    time.sleep(1.0)
+    sent = port.sent
+    before = {k: cpu_ns(pid) for k, pid in pids.items()}
+    time.sleep(seconds)
+    mb = (port.sent - sent) / 1e6
+    return {k: (cpu_ns(pid) - before[k]) / 1e6 / mb for k, pid in pids.items()}
+
+
 def context_switches(pid):
     total = 0
     for path in glob.glob(f"/proc/{pid}/task/*/status"):

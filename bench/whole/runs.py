@@ -6,7 +6,7 @@ import time
 
 from gui_peers import GraphicalPeers
 from peers import Readers
-from procs import PacedPort, context_switches, cpu_ns
+from procs import PacedPort, context_switches, cpu_ms_per_mb, cpu_ns
 from quill_testing import status_kb, wait_until
 from x11 import Screen
 
@@ -103,13 +103,7 @@ class Bench(Readers, GraphicalPeers):
                 stop += [process, drain]
                 pids["reader"] = process.pid
             pids["x"] = self.xvfb.pid
-            port.feed(rate)
-            time.sleep(1.0)
-            sent = port.sent
-            before = {k: cpu_ns(pid) for k, pid in pids.items()}
-            time.sleep(seconds)
-            mb = (port.sent - sent) / 1e6
-            result = {k: (cpu_ns(pid) - before[k]) / 1e6 / mb for k, pid in pids.items()}
+            result = cpu_ms_per_mb(port, rate, pids, seconds)
             result.setdefault("terminal", 0.0)
             return result
         finally:
