@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/beep.h"
-#include "app/chart_waveform.h"
-#include "app/form1.h"
-#include "app/form2.h"
-#include "app/hex_text.h"
+#include "app/chart/chart_waveform.h"
+#include "app/sound/beep.h"
+#include "app/text/hex_text.h"
+#include "app/window/form1.h"
+#include "app/window/form2.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ BENCHMARK(ChartFrame)->Arg(16)->Arg(8)->Unit(benchmark::kMicrosecond);
         benchmark::DoNotOptimize(chart->SeriesPoints());
     } else {
         form1.Edit5.ShowBlock(block, false);
-        benchmark::DoNotOptimize(form1.Edit5.text());
+        benchmark::DoNotOptimize(form1.Edit5.LatestText());
     }
     // The scene's change notice, then the window's update request: the paint.
     QCoreApplication::processEvents();

@@ -50,5 +50,5 @@ for program in quillmont16 quillmont8 quillmontlite quillmont-vport; do
     [ "$out" = "$program $version" ] || { echo "$program --version said: $out"; exit 1; }
 done
 
-tests/app/smoke.sh /usr/bin/quillmont16
+tests/app/program/smoke.sh /usr/bin/quillmont16
 echo "package check passed"

@@ -1,10 +1,10 @@
-#include "app/chart_waveform.h"
+#include "app/chart/chart_waveform.h"
 
 #include <QGraphicsLayout>
 #include <QtCharts/QChart>
 #include <utility>
 
-#include "app/look.h"
+#include "app/chart/chart_font.h"
 
 namespace quill::app {
 namespace {

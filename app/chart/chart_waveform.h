@@ -9,10 +9,10 @@
 #include <QtCharts/QValueAxis>
 #include <memory>
 
-#include "app/latest_block.h"
-#include "app/wave_samples.h"
-#include "app/waveform_line.h"
-#include "app/waveform_view.h"
+#include "app/chart/wave_samples.h"
+#include "app/chart/waveform_line.h"
+#include "app/controls/waveform_view.h"
+#include "app/frames/latest_block.h"
 
 namespace quill::app {
 

@@ -1,4 +1,4 @@
-#include "app/wave_samples.h"
+#include "app/chart/wave_samples.h"
 
 #include <algorithm>
 

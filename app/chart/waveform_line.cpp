@@ -1,4 +1,4 @@
-#include "app/waveform_line.h"
+#include "app/chart/waveform_line.h"
 
 #include <QPainter>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "app/combo_box.h"
+#include "app/controls/combo_box.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>

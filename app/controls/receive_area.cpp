@@ -1,11 +1,11 @@
-#include "app/receive_area.h"
+#include "app/controls/receive_area.h"
 
 #include <QEvent>
 #include <algorithm>
 #include <utility>
 
-#include "app/gbk.h"
-#include "app/hex_text.h"
+#include "app/text/gbk.h"
+#include "app/text/hex_text.h"
 
 namespace quill::app {
 
@@ -25,7 +25,7 @@ void TReceiveArea::ShowBlock(std::span<const uint8_t> block, bool hex) {
     latest_.Put(block);
 }
 
-QString TReceiveArea::text() {
+QString TReceiveArea::LatestText() {
     latest_.Flush();
     return whole_ ? *whole_ : TEdit::text();
 }

@@ -3,8 +3,8 @@
 //
 // Laying out a 4096-character line costs far more than a block takes to
 // arrive, so the area is drawn at most once per display frame from the
-// latest block, as the chart is. Its own text() draws a waiting block first,
-// so every reader of Edit5 gets the latest block, never an older one.
+// latest block, as the chart is. LatestText() draws a waiting block first,
+// so a reader of Edit5 gets the latest block, never an older one.
 //
 // While nobody can reach past what shows (the area has no focus and no
 // screen reader is on), the edit holds only the start of a long block that
@@ -19,9 +19,9 @@
 #include <optional>
 #include <span>
 
-#include "app/edit.h"
-#include "app/latest_block.h"
-#include "app/shown_start.h"
+#include "app/controls/edit.h"
+#include "app/controls/shown_start.h"
+#include "app/frames/latest_block.h"
 
 namespace quill::app {
 
@@ -32,9 +32,10 @@ public:
 
     // Replaces what the area shows with this block, at the next frame.
     void ShowBlock(std::span<const uint8_t> block, bool hex);
-    // The area's text, with any waiting block drawn first. Hides
-    // TEdit::text() so that reading Edit5 cannot skip the drawing.
-    QString text();
+    // The whole block the area shows, with any waiting block drawn first.
+    // A name of its own: QLineEdit::text() is not virtual, and may hold only
+    // the start of a long block.
+    QString LatestText();
 
 protected:
     bool event(QEvent* event) override;

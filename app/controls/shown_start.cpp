@@ -1,4 +1,4 @@
-#include "app/shown_start.h"
+#include "app/controls/shown_start.h"
 
 #include <QFontMetricsF>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "app/timer.h"
+#include "app/controls/timer.h"
 
 namespace quill::app {
 

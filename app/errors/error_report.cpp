@@ -1,13 +1,16 @@
-#include "app/error_report.h"
+#include "app/errors/error_report.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QtGlobal>
 
 namespace quill::app {
 namespace {
-std::function<void(const QString&)>& Hook() {
-    static std::function<void(const QString&)> hook;
+ErrorReportFn& Hook() {
+    static ErrorReportFn hook;
     return hook;
+}
+ErrorReportFn& Report() {
+    static ErrorReportFn report;
+    return report;
 }
 }  // namespace
 
@@ -18,16 +21,15 @@ QString ErrorBoxText(const QString& message) {
 
 void ReportError(const QString& message) {
     const QString text = ErrorBoxText(message);
-    if (Hook()) {
-        Hook()(text);
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("ErrorBox"));
-    box.exec();
+    if (Hook()) return Hook()(text);
+    if (Report()) return Report()(text);
+    // No window to show it in (a tool or a benchmark built without the
+    // program's start): the error is still not lost.
+    qCritical("%s", qUtf8Printable(text));
 }
 
-void SetErrorReportHook(std::function<void(const QString&)> hook) { Hook() = std::move(hook); }
+void SetErrorReport(ErrorReportFn report) { Report() = std::move(report); }
+
+void SetErrorReportHook(ErrorReportFn hook) { Hook() = std::move(hook); }
 
 }  // namespace quill::app

@@ -1,8 +1,8 @@
-#include "app/latest_block.h"
+#include "app/frames/latest_block.h"
 
 #include <utility>
 
-#include "app/error_report.h"
+#include "app/errors/error_report.h"
 
 namespace quill::app {
 

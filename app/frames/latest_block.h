@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "app/frame_pacer.h"
+#include "app/frames/frame_pacer.h"
 
 namespace quill::app {
 

@@ -1,8 +1,8 @@
-#include "app/notify_bridge.h"
+#include "app/port/notify_bridge.h"
 
 #include <QMetaObject>
 
-#include "app/error_report.h"
+#include "app/errors/error_report.h"
 
 namespace quill::app {
 namespace {

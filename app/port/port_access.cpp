@@ -1,4 +1,4 @@
-#include "app/port_access.h"
+#include "app/port/port_access.h"
 
 #include <fcntl.h>
 #include <grp.h>

@@ -1,4 +1,4 @@
-#include "app/port_settings.h"
+#include "app/port/port_settings.h"
 
 namespace quill::app {
 namespace {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "app/baud_rates.h"
-#include "app/setting_list.h"
+#include "app/port/baud_rates.h"
+#include "app/port/setting_list.h"
 #include "comm/comm_types.h"
 
 namespace quill::app {

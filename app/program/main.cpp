@@ -1,4 +1,4 @@
-#include "app/project1.h"
+#include "app/program/project1.h"
 
 // The waveform variant comes from the variant library this program links.
 int main(int argc, char** argv) {

@@ -1,10 +1,12 @@
-#include "app/project1.h"
+#include "app/program/project1.h"
 
 #include <QApplication>
 
-#include "app/command_line.h"
-#include "app/form1.h"
-#include "app/form2.h"
+#include "app/errors/error_report.h"
+#include "app/program/command_line.h"
+#include "app/window/error_box.h"
+#include "app/window/form1.h"
+#include "app/window/form2.h"
 
 namespace quill::app {
 
@@ -13,6 +15,7 @@ int Project1(int argc, char** argv, WaveformFactory makeWaveform) {
     QApplication application(argc, argv);
     // The name on the task bar and the caption of the error box.
     QApplication::setApplicationName(QStringLiteral("QUILLMONT"));
+    SetErrorReport(ShowErrorBox);
     TForm2 form2;
     TForm1 form1(form2, makeWaveform());
     form1.show();

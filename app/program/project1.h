@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/waveform_view.h"
+#include "app/controls/waveform_view.h"
 
 namespace quill::app {
 

@@ -1,4 +1,4 @@
-#include "app/chart_waveform.h"
+#include "app/chart/chart_waveform.h"
 
 namespace quill::app {
 

@@ -1,4 +1,4 @@
-#include "app/waveform_view.h"
+#include "app/controls/waveform_view.h"
 
 namespace quill::app {
 

@@ -1,8 +1,8 @@
-#include "app/beep.h"
+#include "app/sound/beep.h"
 
 #include <QApplication>
 
-#include "app/bell_sound.h"
+#include "app/sound/bell_sound.h"
 
 namespace quill::app {
 namespace {

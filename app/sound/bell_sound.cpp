@@ -1,4 +1,4 @@
-#include "app/bell_sound.h"
+#include "app/sound/bell_sound.h"
 
 #include <canberra.h>
 

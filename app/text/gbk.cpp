@@ -1,4 +1,4 @@
-#include "app/gbk.h"
+#include "app/text/gbk.h"
 
 #include <iconv.h>
 

@@ -1,6 +1,6 @@
-#include "app/hex_text.h"
+#include "app/text/hex_text.h"
 
-#include "app/gbk.h"
+#include "app/text/gbk.h"
 #include "calc/hex_digit.h"
 
 namespace quill::app {

@@ -1,15 +1,15 @@
-#include "app/form1.h"
+#include "app/window/form1.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "app/beep.h"
-#include "app/captions.h"
-#include "app/error_report.h"
-#include "app/form2.h"
-#include "app/look.h"
-#include "app/normal_state.h"
-#include "app/port_settings.h"
+#include "app/errors/error_report.h"
+#include "app/port/port_settings.h"
+#include "app/sound/beep.h"
+#include "app/window/captions.h"
+#include "app/window/form2.h"
+#include "app/window/look.h"
+#include "app/window/normal_state.h"
 
 namespace quill::app {
 

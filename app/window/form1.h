@@ -32,12 +32,12 @@
 #include <memory>
 #include <string_view>
 
-#include "app/combo_box.h"
-#include "app/edit.h"
-#include "app/notify_bridge.h"
-#include "app/receive_area.h"
-#include "app/timer.h"
-#include "app/waveform_view.h"
+#include "app/controls/combo_box.h"
+#include "app/controls/edit.h"
+#include "app/controls/receive_area.h"
+#include "app/controls/timer.h"
+#include "app/controls/waveform_view.h"
+#include "app/port/notify_bridge.h"
 #include "calc/outcome.h"
 #include "comm/comm.h"
 

@@ -1,8 +1,8 @@
 // The calculator's handlers: they feed the calc library the texts of the
 // fields and show what it yields.
-#include "app/beep.h"
-#include "app/captions.h"
-#include "app/form1.h"
+#include "app/sound/beep.h"
+#include "app/window/captions.h"
+#include "app/window/form1.h"
 #include "calc/base_convert.h"
 #include "calc/operations.h"
 #include "calc/running_total.h"

@@ -2,9 +2,10 @@
 #include <QLineEdit>
 #include <limits>
 
-#include "app/captions.h"
-#include "app/form1.h"
-#include "app/look.h"
+#include "app/controls/control_look.h"
+#include "app/window/captions.h"
+#include "app/window/form1.h"
+#include "app/window/look.h"
 
 namespace quill::app {
 namespace {

@@ -1,10 +1,9 @@
 // Port settings, Open COM, Close COM and the reopen after a list change.
-#include "app/beep.h"
-#include "app/captions.h"
-#include "app/form1.h"
-#include "app/port_access.h"
-#include "app/port_settings.h"
-#include "comm/port_names.h"
+#include "app/port/port_settings.h"
+#include "app/port/port_tooltips.h"
+#include "app/sound/beep.h"
+#include "app/window/captions.h"
+#include "app/window/form1.h"
 
 namespace quill::app {
 
@@ -118,20 +117,9 @@ void TForm1::ComboBox4Change() { ReopenWith(&TForm1::ApplyParity); }
 void TForm1::ComboBox5Change() { ReopenWith(&TForm1::ApplyStopBits); }
 
 void TForm1::ShowPortTooltips() {
-    const std::map<int, std::string> ports = comm::CurrentPortMap();
-    for (int i = 0; i < ComboBox1.count(); ++i) {
-        const auto found = ports.find(i + 1);
-        QString tip =
-            found != ports.end()
-                ? QStringLiteral("COM%1 → %2").arg(i + 1).arg(QString::fromStdString(found->second))
-                : QStringLiteral("COM%1: no device behind it").arg(i + 1);
-        // Open COM would only say "Error opening serial port."; say why here.
-        if (found != ports.end()) {
-            if (const std::string hint = AccessHint(found->second); !hint.empty())
-                tip += QStringLiteral(": ") + QString::fromStdString(hint);
-        }
-        ComboBox1.setItemData(i, tip, Qt::ToolTipRole);
-    }
+    const std::vector<QString> tips = PortTooltips(ComboBox1.count());
+    for (int i = 0; i < ComboBox1.count(); ++i)
+        ComboBox1.setItemData(i, tips[static_cast<size_t>(i)], Qt::ToolTipRole);
 }
 
 }  // namespace quill::app

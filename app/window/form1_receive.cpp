@@ -2,7 +2,7 @@
 // The chart and the receive area draw the latest block once per frame.
 #include <algorithm>
 
-#include "app/form1.h"
+#include "app/window/form1.h"
 
 namespace quill::app {
 

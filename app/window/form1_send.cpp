@@ -1,11 +1,11 @@
 // Send Data: the send area goes out one write request per byte.
 #include <algorithm>
 
-#include "app/beep.h"
-#include "app/captions.h"
-#include "app/form1.h"
-#include "app/gbk.h"
-#include "app/hex_text.h"
+#include "app/sound/beep.h"
+#include "app/text/gbk.h"
+#include "app/text/hex_text.h"
+#include "app/window/captions.h"
+#include "app/window/form1.h"
 
 namespace quill::app {
 

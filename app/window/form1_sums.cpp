@@ -1,9 +1,9 @@
 // The data-area sums and the timer that strips their prefixes.
-#include "app/beep.h"
-#include "app/captions.h"
-#include "app/form1.h"
-#include "app/gbk.h"
-#include "app/hex_text.h"
+#include "app/sound/beep.h"
+#include "app/text/gbk.h"
+#include "app/text/hex_text.h"
+#include "app/window/captions.h"
+#include "app/window/form1.h"
 
 namespace quill::app {
 
@@ -12,8 +12,8 @@ void TForm1::Button13Click() {
     Timer1.SetEnabled(true);
     Timer1.SetInterval(3000);
     const bool sendArea = Button13.text() == kSendSum;
-    // Each area read through its own type: Edit5's text() draws a waiting block.
-    const QString area = sendArea ? Edit4.text() : Edit5.text();
+    // Edit5's LatestText() draws a waiting block and gives the whole block.
+    const QString area = sendArea ? Edit4.text() : Edit5.LatestText();
     const int64_t sum = HexPairSum(EncodeGbk(area));
     Edit1.SetText(QStringLiteral("DEC=%1").arg(sum));
     Edit2.SetText(QStringLiteral("HEX=%1").arg(sum, 0, 16).toUpper());

@@ -1,10 +1,10 @@
-#include "app/form2.h"
+#include "app/window/form2.h"
 
 #include <QWindow>
 
-#include "app/beep.h"
-#include "app/error_report.h"
-#include "app/look.h"
+#include "app/errors/error_report.h"
+#include "app/sound/beep.h"
+#include "app/window/look.h"
 
 namespace quill::app {
 

@@ -1,4 +1,4 @@
-#include "app/normal_state.h"
+#include "app/window/normal_state.h"
 
 #include <QWidget>
 #include <QWindow>

@@ -2,7 +2,7 @@
 // accounted for, and encoded text always decodes cleanly.
 #include <QString>
 
-#include "app/gbk.h"
+#include "app/text/gbk.h"
 #include "tests/fuzz/fuzz_check.h"
 
 using namespace quill;

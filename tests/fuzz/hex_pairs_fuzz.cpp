@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "app/hex_text.h"
+#include "app/text/hex_text.h"
 #include "calc/errors.h"
 #include "tests/fuzz/fuzz_check.h"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/baud_rates.h"
+#include "app/port/baud_rates.h"
 #include "tests/realdrv/cp210x_fixture.h"
 
 namespace quill::realdrv {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/baud_rates.h"
+#include "app/port/baud_rates.h"
 #include "comm/comm.h"
 #include "comm/posix_port.h"
 #include "tests/comm/testing_events.h"

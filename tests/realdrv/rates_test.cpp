@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/baud_rates.h"
+#include "app/port/baud_rates.h"
 #include "comm/line_settings.h"
 #include "comm/posix_port.h"
 #include "comm/termios2_linux.h"

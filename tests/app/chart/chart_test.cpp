@@ -3,8 +3,8 @@
 
 #include <QtCharts/QChart>
 
-#include "app/chart_waveform.h"
-#include "app/wave_samples.h"
+#include "app/chart/chart_waveform.h"
+#include "app/chart/wave_samples.h"
 
 namespace quill::app {
 namespace {

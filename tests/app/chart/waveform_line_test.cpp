@@ -9,7 +9,7 @@
 #include <QWindow>
 #include <random>
 
-#include "app/chart_waveform.h"
+#include "app/chart/chart_waveform.h"
 
 namespace quill::app {
 namespace {

@@ -1,5 +1,4 @@
-// The list and timer stand-ins, and the display frame pacing, behave as the
-// handlers expect.
+// The list, timer and receive-area stand-ins behave as the handlers expect.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -8,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/combo_box.h"
-#include "app/frame_pacer.h"
-#include "app/receive_area.h"
-#include "app/timer.h"
+#include "app/controls/combo_box.h"
+#include "app/controls/receive_area.h"
+#include "app/controls/timer.h"
 
 namespace quill::app {
 namespace {
@@ -88,36 +86,6 @@ TEST(TTimer, RewritingTheValuesItHasDoesNotPutTheTickOff) {
     }
 }
 
-TEST(FramePacer, DrawsALoneRequestAtOnceAndTheRestOncePerFrame) {
-    struct Case {
-        int requests;
-        int drawnAtOnce;
-        bool waiting;
-    } cases[] = {
-        {1, 1, false}, {2, 1, true}, {50, 1, true},  // however many come within the frame
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.requests);
-        int drawn = 0;
-        FramePacer pacer([&] { ++drawn; }, std::chrono::hours(1));
-        for (int i = 0; i < c.requests; ++i) pacer.Request();
-        EXPECT_EQ(drawn, c.drawnAtOnce);
-        EXPECT_EQ(pacer.Pending(), c.waiting);
-    }
-}
-
-TEST(FramePacer, AWaitingRequestIsDrawnWithTheLatestWhenTheFrameIsUp) {
-    int latest = 0;
-    int drawnValue = -1;
-    FramePacer pacer([&] { drawnValue = latest; }, std::chrono::milliseconds(20));
-    for (int i = 1; i <= 3; ++i) {
-        latest = i;
-        pacer.Request();
-    }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !pacer.Pending(); }, 5000));
-    EXPECT_EQ(drawnValue, 3);
-}
-
 // A frame that never ends within the test: only what reading draws shows.
 TEST(TReceiveArea, ReadingDrawsTheLatestWaitingBlockFirst) {
     struct Block {
@@ -139,7 +107,7 @@ TEST(TReceiveArea, ReadingDrawsTheLatestWaitingBlockFirst) {
         for (const Block& b : c.blocks)
             area.ShowBlock(
                 std::span(reinterpret_cast<const uint8_t*>(b.bytes.data()), b.bytes.size()), b.hex);
-        EXPECT_EQ(area.text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(area.LatestText(), QString::fromUtf8(c.text));
         EXPECT_EQ(static_cast<QLineEdit&>(area).text(), QString::fromUtf8(c.text));
     }
 }

@@ -1,4 +1,4 @@
-#include "app/error_report.h"
+#include "app/errors/error_report.h"
 
 #include <gtest/gtest.h>
 

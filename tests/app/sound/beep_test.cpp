@@ -1,4 +1,4 @@
-#include "app/beep.h"
+#include "app/sound/beep.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/bell_sound.h"
+#include "app/sound/bell_sound.h"
 
 namespace quill::app {
 namespace {

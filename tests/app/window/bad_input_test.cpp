@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/hex_text.h"
-#include "tests/app/serial_fixture.h"
+#include "app/text/hex_text.h"
+#include "tests/app/window/serial_fixture.h"
 
 namespace quill::app::testing {
 namespace {
@@ -233,7 +233,8 @@ TEST_F(BadInput, ControlCharactersAndInvalidGbkInTheSums) {
                                                    : QStringLiteral("COM-10"));
             form1->Edit5.setText(QStringLiteral("waiting"));
             DeviceSends(c.received);
-            ASSERT_TRUE(WaitFor([&] { return form1->Edit5.text() != QLatin1String("waiting"); }));
+            ASSERT_TRUE(
+                WaitFor([&] { return form1->Edit5.LatestText() != QLatin1String("waiting"); }));
         }
         form1->Button13.setText(QString::fromLatin1(c.caption));
         Click(form1->Button13);

@@ -1,5 +1,5 @@
 // The calculator through the real window: buttons clicked, fields typed into.
-#include "tests/app/form_fixture.h"
+#include "tests/app/window/form_fixture.h"
 
 namespace quill::app::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "tests/app/form_fixture.h"
+#include "tests/app/window/form_fixture.h"
 
 namespace quill::app::testing {
 namespace {
@@ -103,7 +103,7 @@ TEST_F(ControlManners, EditsTheProgramWritesShowTheirStart) {
              const QByteArray block(300, 'A');
              form1->Comm1ReceiveData(form1->Comm1, reinterpret_cast<const uint8_t*>(block.data()),
                                      static_cast<uint16_t>(block.size()));
-             form1->Edit5.text();  // draws the waiting block
+             form1->Edit5.LatestText();  // draws the waiting block
          },
          &form1->Edit5},
         {"Edit3 shows a result",

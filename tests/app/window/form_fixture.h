@@ -7,11 +7,11 @@
 #include <QTest>
 #include <memory>
 
-#include "app/beep.h"
-#include "app/chart_waveform.h"
-#include "app/error_report.h"
-#include "app/form1.h"
-#include "app/form2.h"
+#include "app/chart/chart_waveform.h"
+#include "app/errors/error_report.h"
+#include "app/sound/beep.h"
+#include "app/window/form1.h"
+#include "app/window/form2.h"
 
 namespace quill::app::testing {
 

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 
 #include "calc/notice_texts.h"
-#include "tests/app/form_fixture.h"
+#include "tests/app/window/form_fixture.h"
 
 namespace quill::app::testing {
 namespace {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/form1.h"
-#include "app/form2.h"
+#include "app/window/form1.h"
+#include "app/window/form2.h"
 #include "comm/unique_fd.h"
 
 namespace quill::app::testing {

@@ -9,9 +9,9 @@
 #include <functional>
 #include <random>
 
-#include "app/gbk.h"
-#include "app/hex_text.h"
-#include "tests/app/form_fixture.h"
+#include "app/text/gbk.h"
+#include "app/text/hex_text.h"
+#include "tests/app/window/form_fixture.h"
 
 namespace quill::app::testing {
 namespace {
@@ -85,7 +85,7 @@ protected:
     QString ShowUnfocused(const Case& c) {
         form1->Edit1.setFocus();
         form1->Edit5.ShowBlock(c.block, c.hex);
-        return form1->Edit5.text();
+        return form1->Edit5.LatestText();
     }
     // What the edit itself holds, as Qt's own readers of it see it.
     QString Held() { return static_cast<QLineEdit&>(form1->Edit5).text(); }
@@ -163,7 +163,7 @@ TEST_F(ReceiveArea, ADropLandsInTheWholeBlock) {
     data.setText(QStringLiteral("XY"));
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     static_cast<QObject&>(form1->Edit5).event(&drop);
-    EXPECT_EQ(form1->Edit5.text().size(), whole.size() + 2);
+    EXPECT_EQ(form1->Edit5.LatestText().size(), whole.size() + 2);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "tests/app/form_fixture.h"
+#include "tests/app/window/form_fixture.h"
 #include "tests/comm/testing_pty.h"
 #include "tests/comm/testing_temp_dir.h"
 

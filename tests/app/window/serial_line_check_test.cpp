@@ -1,6 +1,6 @@
 // A line the driver can't make is reported through the error box, and the
 // port stays closed.
-#include "tests/app/serial_fixture.h"
+#include "tests/app/window/serial_fixture.h"
 
 namespace quill::app::testing {
 namespace {

@@ -1,6 +1,6 @@
 // A device that goes away under the open port: the window closes the port
 // and says so, instead of going on as if it were open.
-#include "tests/app/serial_fixture.h"
+#include "tests/app/window/serial_fixture.h"
 
 namespace quill::app::testing {
 namespace {
@@ -37,7 +37,7 @@ TEST_F(SerialRemoval, ClosesThePortWithANoticeAndOpensAgainOnceBack) {
     OpenCom();
     EXPECT_EQ(NoticeText(), QStringLiteral("串口已经成功打开！"));
     DeviceSends("hi");
-    ASSERT_TRUE(WaitFor([&] { return form1->Edit5.text() == QStringLiteral("hi"); }));
+    ASSERT_TRUE(WaitFor([&] { return form1->Edit5.LatestText() == QStringLiteral("hi"); }));
     Click(form1->Button12);
     EXPECT_EQ(Received(2), "AB");
 }

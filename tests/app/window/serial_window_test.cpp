@@ -3,7 +3,7 @@
 #include <tuple>
 
 #include "comm/termios2_linux.h"
-#include "tests/app/serial_fixture.h"
+#include "tests/app/window/serial_fixture.h"
 
 namespace quill::app::testing {
 namespace {
@@ -261,8 +261,8 @@ TEST_F(SerialWindow, ReceivedBlocksShowAsTextOrHexAndOnTheChart) {
         form1->Edit5.setText(QStringLiteral("waiting"));
         form1->Edit3.clear();
         DeviceSends(c.block);
-        ASSERT_TRUE(WaitFor([&] { return form1->Edit5.text() != QLatin1String("waiting"); }));
-        EXPECT_EQ(form1->Edit5.text(), QString::fromUtf8(c.edit5));
+        ASSERT_TRUE(WaitFor([&] { return form1->Edit5.LatestText() != QLatin1String("waiting"); }));
+        EXPECT_EQ(form1->Edit5.LatestText(), QString::fromUtf8(c.edit5));
         EXPECT_EQ(form1->Edit3.text(), c.hex ? QStringLiteral("Receive Data By COM-16")
                                              : QStringLiteral("Receive Data By COM-10"));
         EXPECT_EQ(chart->SeriesPoints(), c.points);
@@ -324,7 +324,7 @@ TEST_F(SerialWindow, ReceiveSumCountsTheLatestOfBlocksWithinOneFrame) {
         Click(form1->Button13);
         EXPECT_EQ(form1->Edit1.text(), QString::fromUtf8(c.dec));
         EXPECT_EQ(errors.join(u'|'), QString::fromUtf8(c.error));
-        EXPECT_EQ(form1->Edit5.text(), QString::fromUtf8(c.edit5));
+        EXPECT_EQ(form1->Edit5.LatestText(), QString::fromUtf8(c.edit5));
     }
 }
 

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QWindow>
 
-#include "app/normal_state.h"
-#include "tests/app/form_fixture.h"
+#include "app/window/normal_state.h"
+#include "tests/app/window/form_fixture.h"
 
 namespace quill::app::testing {
 namespace {
