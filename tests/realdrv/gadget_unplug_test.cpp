@@ -41,17 +41,19 @@ protected:
     }
 
     // Unplugs while data streams in; what came before came whole and in
-    // order.
+    // order. At the hang-up the line discipline discards what it holds (up
+    // to its whole buffer), and a read under way then returns bytes from
+    // beyond that gap: order is checked up to the unplug.
     void UnplugMidStream(comm::TComm& port, const comm::testing::EventLog& events) {
         ASSERT_EQ(OpenFailure(port), "");
         // Far more than arrives before the unplug.
         Device().Send(Pattern(1 << 20));
         ASSERT_TRUE(PumpUntil(
             port, [&] { return events.Received().size() >= 20000; }, 60s));
+        const auto before = events.Received();
         ASSERT_TRUE(Device().Unplug());
         ExpectHungUp(port, events);
-        const auto received = events.Received();
-        EXPECT_EQ(received, Pattern(received.size()));
+        EXPECT_EQ(before, Pattern(before.size()));
     }
 
     // One round with a component of its own, closed and gone at the end.
