@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "comm/data_block.h"
 #include "tests/comm/testing_process.h"
 #include "tests/comm/testing_pty_line.h"
 #include "tests/realdrv/gadget_chips.h"
@@ -41,17 +42,19 @@ protected:
     }
 
     // Unplugs while data streams in; what came before came whole and in
-    // order.
+    // order. At the hang-up the line discipline discards what it holds (up
+    // to its whole buffer), and a read under way then returns bytes from
+    // beyond that gap: order is checked up to the unplug.
     void UnplugMidStream(comm::TComm& port, const comm::testing::EventLog& events) {
         ASSERT_EQ(OpenFailure(port), "");
         // Far more than arrives before the unplug.
         Device().Send(Pattern(1 << 20));
         ASSERT_TRUE(PumpUntil(
             port, [&] { return events.Received().size() >= 20000; }, 60s));
+        const auto before = events.Received();
         ASSERT_TRUE(Device().Unplug());
         ExpectHungUp(port, events);
-        const auto received = events.Received();
-        EXPECT_EQ(received, Pattern(received.size()));
+        EXPECT_EQ(before, Pattern(before.size()));
     }
 
     // One round with a component of its own, closed and gone at the end.
@@ -111,21 +114,42 @@ TYPED_TEST(GadgetUnplugTest, MidSendBothThreadsEndWithNothingMoreSentThenItOpens
 
 // The emulator's own threads and endpoint files stay through the rounds,
 // and every count is taken with the device plugged in and no port open.
+// Descriptors, threads and the component's data blocks are counted
+// exactly. Resident memory also grows once without a leak (the allocator's
+// arenas, a bounded queue filled for the first time): it fails only when
+// it grows past the bound over a further set of rounds too.
 TYPED_TEST(GadgetUnplugTest, RepeatedUnplugsLeaveDescriptorsThreadsAndMemoryAsTheyWere) {
+    constexpr int kRounds = 3;
+    constexpr long kGrowthKb = 256;
+    const auto rounds = [this] {
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(round);
+            this->UnplugMidStreamAndReplug();
+            if (this->HasFatalFailure()) return false;
+        }
+        return true;
+    };
     // One round first, so that what the first round allocates for good
     // (the allocator's arenas) is in the baseline.
     this->UnplugMidStreamAndReplug();
     if (this->HasFatalFailure()) return;
     const ProcessCounts counts = CountsNow();
-    const long resident = ResidentKb();
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        this->UnplugMidStreamAndReplug();
-        if (this->HasFatalFailure()) return;
-    }
+    const size_t blocks = comm::DataBlock::Live();
+    long resident = ResidentKb();
+    if (!rounds()) return;
     EXPECT_EQ(CountsNow(), counts);
-    std::printf("resident over 3 unplugs: %ld -> %ld kB\n", resident, ResidentKb());
-    EXPECT_LE(ResidentKb() - resident, 256);
+    EXPECT_EQ(comm::DataBlock::Live(), blocks);
+    long growth = ResidentKb() - resident;
+    std::printf("resident over %d unplugs: %ld kB more\n", kRounds, growth);
+    if (growth > kGrowthKb) {
+        resident = ResidentKb();
+        if (!rounds()) return;
+        growth = ResidentKb() - resident;
+        std::printf("resident over %d more unplugs: %ld kB more\n", kRounds, growth);
+        EXPECT_EQ(CountsNow(), counts);
+        EXPECT_EQ(comm::DataBlock::Live(), blocks);
+    }
+    EXPECT_LE(growth, kGrowthKb);
 }
 
 }  // namespace
