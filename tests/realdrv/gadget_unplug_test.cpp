@@ -3,23 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
-#include "comm/data_block.h"
-#include "tests/comm/testing_process.h"
 #include "tests/comm/testing_pty_line.h"
 #include "tests/realdrv/gadget_chips.h"
 #include "tests/realdrv/guest_ports.h"
+#include "tests/realdrv/leak_rounds.h"
 
 namespace quill::realdrv {
 namespace {
 
-using comm::testing::CountsNow;
 using comm::testing::EventKind;
 using comm::testing::OpenFailure;
 using comm::testing::Pattern;
-using comm::testing::ProcessCounts;
 using comm::testing::PumpUntil;
 
 template <class Chip>
@@ -114,42 +110,11 @@ TYPED_TEST(GadgetUnplugTest, MidSendBothThreadsEndWithNothingMoreSentThenItOpens
 
 // The emulator's own threads and endpoint files stay through the rounds,
 // and every count is taken with the device plugged in and no port open.
-// Descriptors, threads and the component's data blocks are counted
-// exactly. Resident memory also grows once without a leak (the allocator's
-// arenas, a bounded queue filled for the first time): it fails only when
-// it grows past the bound over a further set of rounds too.
 TYPED_TEST(GadgetUnplugTest, RepeatedUnplugsLeaveDescriptorsThreadsAndMemoryAsTheyWere) {
-    constexpr int kRounds = 3;
-    constexpr long kGrowthKb = 256;
-    const auto rounds = [this] {
-        for (int round = 0; round < kRounds; ++round) {
-            SCOPED_TRACE(round);
-            this->UnplugMidStreamAndReplug();
-            if (this->HasFatalFailure()) return false;
-        }
-        return true;
-    };
-    // One round first, so that what the first round allocates for good
-    // (the allocator's arenas) is in the baseline.
-    this->UnplugMidStreamAndReplug();
-    if (this->HasFatalFailure()) return;
-    const ProcessCounts counts = CountsNow();
-    const size_t blocks = comm::DataBlock::Live();
-    long resident = ResidentKb();
-    if (!rounds()) return;
-    EXPECT_EQ(CountsNow(), counts);
-    EXPECT_EQ(comm::DataBlock::Live(), blocks);
-    long growth = ResidentKb() - resident;
-    std::printf("resident over %d unplugs: %ld kB more\n", kRounds, growth);
-    if (growth > kGrowthKb) {
-        resident = ResidentKb();
-        if (!rounds()) return;
-        growth = ResidentKb() - resident;
-        std::printf("resident over %d more unplugs: %ld kB more\n", kRounds, growth);
-        EXPECT_EQ(CountsNow(), counts);
-        EXPECT_EQ(comm::DataBlock::Live(), blocks);
-    }
-    EXPECT_LE(growth, kGrowthKb);
+    ExpectRoundsLeakNothing([this] {
+        this->UnplugMidStreamAndReplug();
+        return !this->HasFatalFailure();
+    });
 }
 
 }  // namespace

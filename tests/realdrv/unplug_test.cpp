@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "comm/comm.h"
 #include "tests/comm/testing_events.h"
-#include "tests/comm/testing_process.h"
 #include "tests/comm/testing_pty_line.h"
 #include "tests/realdrv/guest_link.h"
 #include "tests/realdrv/guest_ports.h"
+#include "tests/realdrv/leak_rounds.h"
 
 namespace quill::realdrv {
 namespace {
@@ -75,14 +74,16 @@ protected:
         EXPECT_TRUE(HostLink::Get().Do("stream ftdi on"));
         EXPECT_TRUE(PumpUntil(
             comm, [&] { return log.Received().size() >= 20000; }, 60s));
+        // What came before the unplug came whole and in order. At the
+        // hang-up the line discipline discards what it holds, and a read
+        // under way then returns bytes from beyond that gap.
+        const auto before = log.Received();
         Unplug();
         ExpectHungUp(comm, log);
         DrainAll(comm);
         HostLink::Get().Do("stream ftdi off");
-        const auto received = log.Received();
-        // What came before the unplug came whole and in order.
-        EXPECT_EQ(received, Pattern(received.size()));
-        return received.size();
+        EXPECT_EQ(before, Pattern(before.size()));
+        return log.Received().size();
     }
 
     bool unplugged_ = false;
@@ -120,20 +121,11 @@ TEST_F(UnplugTest, MidSendBothThreadsEndAndCloseReturnsThenItOpensAgain) {
 }
 
 TEST_F(UnplugTest, RepeatedUnplugsLeaveDescriptorsThreadsAndMemoryAsTheyWere) {
-    // One round first, so that what the first round allocates for good
-    // (the allocator's arenas, the kernel's stdio buffers) is in the baseline.
-    UnplugMidStream();
-    Replug();
-    const ProcessCounts counts = CountsNow();
-    const long resident = ResidentKb();
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
+    ExpectRoundsLeakNothing([this] {
         UnplugMidStream();
         Replug();
-    }
-    EXPECT_EQ(CountsNow(), counts);
-    std::printf("resident over 3 unplugs: %ld -> %ld kB\n", resident, ResidentKb());
-    EXPECT_LE(ResidentKb() - resident, 256);
+        return !HasFatalFailure();
+    });
 }
 
 }  // namespace
