@@ -1,24 +1,19 @@
 #include "app/chart/chart_waveform.h"
 
 #include <QGraphicsLayout>
-#include <QStringList>
 #include <QtCharts/QChart>
 #include <utility>
+
+#include "app/controls/control_look.h"
 
 namespace quill::app {
 namespace {
 
 constexpr int kChartTextHeight = 12;
 
-// DejaVu Sans, the sans serif the chart was drawn with, with the windows'
-// CJK fallback.
+// DejaVu Sans, the sans serif the chart was drawn with.
 QFont ChartFont(int pixelHeight) {
-    QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("Noto Sans CJK SC")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    return font;
+    return FaceWithCjkFallback(QStringLiteral("DejaVu Sans"), pixelHeight);
 }
 
 }  // namespace

@@ -2,11 +2,21 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QWidget>
 #include <memory>
 
 namespace quill::app {
+
+QFont FaceWithCjkFallback(const QString& latinFamily, int pixelHeight) {
+    QFont font;
+    font.setFamilies(
+        {latinFamily, QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    return font;
+}
 
 void SetColours(QWidget* widget, const QColor& base, const QColor& text) {
     QPalette palette = widget->palette();

@@ -5,20 +5,17 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "app/controls/control_look.h"
+
 namespace quill::app {
 
 QFont WindowFont(int pixelHeight) {
-    QFont font;
     // FreeSans sets the Latin captions within a pixel or two of the widths the
     // fixed label boxes were drawn for; DejaVu Sans runs a tenth wider and cuts
     // them. "MS Sans Serif" is not asked for: where it exists on Linux it is a
     // single 13-pixel bitmap strike, which drags the CJK fallback up to 13 px
     // and pushes every full-width colon out of its box.
-    font.setFamilies({QStringLiteral("FreeSans"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("Noto Sans CJK SC")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    return font;
+    return FaceWithCjkFallback(QStringLiteral("FreeSans"), pixelHeight);
 }
 
 void SetBackground(QWidget* widget, const QColor& colour) {
