@@ -223,7 +223,7 @@ TEST_P(FaultInjectionTest, GivesItsOutcomeLeaksNothingAndOpensAgain) {
         if (!comm) comm = std::make_unique<TComm>();
         ExpectWorks(pty, *comm);
     }
-    EXPECT_TRUE(Eventually([&] { return CountsNow() == before; }))
+    EXPECT_TRUE(Eventually([&] { return NoneLeakedSince(before); }))
         << "before: " << before << "; after: " << CountsNow();
 }
 

@@ -68,7 +68,7 @@ TEST(SoakTest, OpenCloseCyclesUnderAFloodKeepOrderAndLeakNothing) {
         // After the first cycle: what the runtime opens once for good is no leak.
         if (cycle == 0) before = CountsNow();
     }
-    EXPECT_TRUE(Eventually([&] { return CountsNow() == before; }))
+    EXPECT_TRUE(Eventually([&] { return NoneLeakedSince(before); }))
         << "before: " << before << "; after: " << CountsNow();
 }
 
@@ -102,7 +102,7 @@ TEST(SoakTest, RemovalsMidStreamEndInHangupsAndLeakNothing) {
         removeOnce();
         if (HasFatalFailure()) return;
     }
-    EXPECT_TRUE(Eventually([&] { return CountsNow() == before; }))
+    EXPECT_TRUE(Eventually([&] { return NoneLeakedSince(before); }))
         << "before: " << before << "; after: " << CountsNow();
 }
 
@@ -134,7 +134,7 @@ TEST(SoakTest, ClosingWithAWriteHeldByXoffAlwaysReturns) {
         if (round == 0) before = CountsNow();
     }
     EXPECT_EQ(log.Count(EventKind::Hangup), 0u);
-    EXPECT_TRUE(Eventually([&] { return CountsNow() == before; }))
+    EXPECT_TRUE(Eventually([&] { return NoneLeakedSince(before); }))
         << "before: " << before << "; after: " << CountsNow();
 }
 

@@ -27,4 +27,13 @@ inline ProcessCounts CountsNow() {
     return {EntriesOf("/proc/self/fd"), EntriesOf("/proc/self/task")};
 }
 
+// Nothing leaked since `before`: no more descriptors or threads than then.
+// Fewer is no leak: a thread can stay listed for a moment after it was
+// joined (the kernel wakes the joiner before it removes the task), so a
+// baseline taken then counts one thread that is already leaving.
+inline bool NoneLeakedSince(const ProcessCounts& before) {
+    const ProcessCounts now = CountsNow();
+    return now.descriptors <= before.descriptors && now.threads <= before.threads;
+}
+
 }  // namespace quill::comm::testing

@@ -25,8 +25,10 @@ public:
     // allocator keeps what the first open takes. A joined thread can stay
     // listed for a moment while the kernel reaps it.
     void TearDown() override {
-        EXPECT_TRUE(comm::testing::Eventually([&] { return comm::testing::CountsNow() == start_; }))
-            << "at the start: " << start_ << "; at the end: " << comm::testing::CountsNow();
+        EXPECT_TRUE(comm::testing::Eventually([&] {
+            return comm::testing::NoneLeakedSince(start_);
+        })) << "at the start: "
+            << start_ << "; at the end: " << comm::testing::CountsNow();
     }
 
 private:

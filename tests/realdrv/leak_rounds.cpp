@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "comm/data_block.h"
+#include "tests/comm/testing_events.h"
 #include "tests/comm/testing_process.h"
 #include "tests/realdrv/guest_ports.h"
 
@@ -24,16 +25,16 @@ void ExpectRoundsLeakNothing(const std::function<bool()>& round, int rounds, lon
     const size_t blocks = comm::DataBlock::Live();
     long resident = ResidentKb();
     if (!run()) return;
-    EXPECT_EQ(comm::testing::CountsNow(), counts);
-    EXPECT_EQ(comm::DataBlock::Live(), blocks);
     long growth = ResidentKb() - resident;
     std::printf("resident over %d rounds: %ld kB more\n", rounds, growth);
-    if (growth <= boundKb) return;
-    resident = ResidentKb();
-    if (!run()) return;
-    growth = ResidentKb() - resident;
-    std::printf("resident over %d more rounds: %ld kB more\n", rounds, growth);
-    EXPECT_EQ(comm::testing::CountsNow(), counts);
+    if (growth > boundKb) {
+        resident = ResidentKb();
+        if (!run()) return;
+        growth = ResidentKb() - resident;
+        std::printf("resident over %d more rounds: %ld kB more\n", rounds, growth);
+    }
+    EXPECT_TRUE(comm::testing::Eventually([&] { return comm::testing::NoneLeakedSince(counts); }))
+        << "before: " << counts << "; after: " << comm::testing::CountsNow();
     EXPECT_EQ(comm::DataBlock::Live(), blocks);
     EXPECT_LE(growth, boundKb);
 }
