@@ -2,8 +2,15 @@
 // thread to the sending thread, with an eventfd that wakes the sender. The
 // queue is closed when the sender ends, so later requests are refused and
 // the blocks still queued are freed.
+//
+// The wake-up is signalled only when the queue turns non-empty: the sender
+// takes everything queued before it waits again, so a burst of requests
+// costs one wake-up. The bytes queued are bounded, so that a long send on a
+// line held by flow control cannot grow without end: a request that does
+// not fit is refused whole.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -13,13 +20,24 @@
 
 namespace quill::comm {
 
+// What the queue holds at most: 1 MiB of bytes, in at most 65,536 requests.
+// The bytes leave room for several of the largest requests (a count is
+// 16-bit); the requests bound what each costs beyond its bytes, so that a
+// send area of 64 KiB, one request per byte, still queues whole (almost six
+// seconds of line at 115200 baud) in a few megabytes.
+struct WriteQueueBound {
+    size_t bytes = size_t{1} << 20;
+    size_t requests = 65536;
+};
+
 class WriteQueue {
 public:
     // Throws std::system_error when the kernel cannot give an eventfd.
-    WriteQueue();
+    explicit WriteQueue(WriteQueueBound bound = {});
 
-    // Window thread: false, with nothing queued, once the queue is closed
-    // or when the sender can't be woken.
+    // Window thread: false, with nothing queued, once the queue is closed,
+    // when the request does not fit within the bound, or when the sender
+    // can't be woken.
     bool Push(DataBlock request);
 
     // Sending thread: readable after a push. Clear it before taking, so
@@ -30,9 +48,11 @@ public:
     void Close();
 
 private:
+    const WriteQueueBound bound_;
     EventFd wake_;
     std::mutex mutex_;
     std::deque<DataBlock> requests_;
+    size_t bytes_ = 0;  // in requests_
     bool closed_ = false;
 };
 

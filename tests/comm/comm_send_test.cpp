@@ -63,5 +63,18 @@ TEST_F(XoffTest, ClosingWithAHeldWriteReturnsAndSendsNothingMore) {
     EXPECT_EQ(pty.log.Count(EventKind::SendEmpty), 1u);
 }
 
+// One-byte requests on a held line, as Send Data makes them: the queue
+// takes a bounded number and refuses the rest, and what it took goes out
+// whole and in order once the line moves again.
+TEST_F(XoffTest, AFullQueueRefusesAndWhatItTookGoesOutInOrder) {
+    const auto bytes = Pattern(4 * 65536);
+    size_t taken = 0;
+    while (taken < bytes.size() && pty.comm.WritePortData(&bytes[taken], 1)) ++taken;
+    EXPECT_GE(taken, 65536u);
+    EXPECT_LT(taken, 2 * 65536u);
+    ASSERT_TRUE(pty.line.Send({kXon}));
+    EXPECT_EQ(pty.line.Receive(taken), std::vector<uint8_t>(bytes.begin(), bytes.begin() + taken));
+}
+
 }  // namespace
 }  // namespace quill::comm
