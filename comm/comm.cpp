@@ -14,6 +14,9 @@ TComm::~TComm() { ClosePort(); }
 
 void TComm::OpenPort() {
     if (IsOpen()) throw ECommsError("This serial port already opened");
+    // A new opening even when this one fails: whatever the last one posted
+    // is then of an opening that is over.
+    ++FOpening;
 
     // The opener resolves the name ("COM3" or a device path) itself.
     OpenError error = OpenError::None;
@@ -42,15 +45,16 @@ void TComm::OpenPort() {
     FStopEvent = StopEvent::Create();
     if (!FStopEvent) throw fail("Unable to create event");
 
+    const ThreadLinks links{*FPortHandle, *FStopEvent, FNotifyWindow, FOpening};
     try {
-        FReader = std::make_unique<TReadThread>(*FPortHandle, *FStopEvent, FNotifyWindow);
+        FReader = std::make_unique<PortThread<TReadThread>>(links);
         FReader->Create();
     } catch (const std::exception&) {  // the creation's own error is dropped
         throw fail("Unable to create read thread");
     }
 
     try {
-        FWriter = std::make_unique<TWriteThread>(*FPortHandle, *FStopEvent, FNotifyWindow);
+        FWriter = std::make_unique<PortThread<TWriteThread>>(links);
         FWriter->Create();
     } catch (const std::exception&) {  // the receiving thread never ran; it ends unrun
         throw fail("Unable to create write thread");
@@ -85,7 +89,7 @@ void TComm::StopThread(std::unique_ptr<Thread>& thread) {
 bool TComm::WritePortData(const uint8_t* Data, uint16_t Count) {
     if (!FWriter || Count == 0 || Data == nullptr) return false;
     try {
-        return FWriter->PostRequest(DataBlock::CopyOf(Data, Count));
+        return FWriter->body().PostRequest(DataBlock::CopyOf(Data, Count));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -120,6 +124,7 @@ size_t TComm::DispatchPending(size_t maxCount) {
 }
 
 void TComm::DispatchNotification(const Notification& message) {
+    FEventOpening = message.opening;
     switch (message.number) {
         case NOTIFY_RECEIVED_DATA:
             if (OnReceiveData) {

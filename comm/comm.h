@@ -8,7 +8,8 @@
 // order. Neither calls into the component: they post notifications to the notification window, a
 // queue bounded at 10,000 entries (a full queue makes the threads wait, so nothing is lost) that
 // the window thread empties with DispatchPending, raising one event per
-// entry, in posting order. A block changes owner exactly once: the thread that
+// entry, in posting order. Each entry carries the number of the opening
+// whose threads posted it. A block changes owner exactly once: the thread that
 // fills it moves it into a queue, and the side that takes it frees it, also
 // when a handler throws or the queue is dropped. ClosePort sets the stop
 // event, which every wait of both threads polls, and joins them; what they
@@ -65,6 +66,14 @@ public:
     // exception leaves here after its entry was freed (the waker rings
     // again if entries remain).
     size_t DispatchPending(size_t maxCount = SIZE_MAX);
+
+    // Each OpenPort starts a new opening, numbered from 1; the threads it
+    // starts stamp its number on everything they post. What was posted
+    // before a close is still raised after it, so a handler that acts on
+    // the line (a hang-up) compares the two and leaves a later opening alone.
+    uint32_t Opening() const { return FOpening; }
+    // While an event is raised: the opening its notification came from.
+    uint32_t EventOpening() const { return FEventOpening; }
 
     const std::string& CommName() const { return FCommName; }
     void SetCommName(std::string v) { FCommName = std::move(v); }
@@ -140,8 +149,10 @@ private:
     NotifyQueue FNotifyWindow;
     std::unique_ptr<PortDevice> FPortHandle;
     std::unique_ptr<StopEvent> FStopEvent;
-    std::unique_ptr<TReadThread> FReader;
-    std::unique_ptr<TWriteThread> FWriter;
+    std::unique_ptr<PortThread<TReadThread>> FReader;
+    std::unique_ptr<PortThread<TWriteThread>> FWriter;
+    uint32_t FOpening = 0;
+    uint32_t FEventOpening = 0;
 
     std::string FCommName = "COM1";
     LineConfig FLine;

@@ -30,6 +30,7 @@ struct Notification {
     uint32_t byteCount = 0;  // received data: the bytes in the block
     uint32_t eventBits = 0;  // line error: the error word; modem change: the line bits
     DataBlock block;         // received data: the bytes
+    uint32_t opening = 0;    // the opening of the port whose thread posted it
 };
 
 enum class PostResult { Posted, Stopped, Gone };

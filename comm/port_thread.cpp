@@ -8,32 +8,23 @@
 
 namespace quill::comm {
 
-PortThread::PortThread(PortDevice& portHandle, const StopEvent& stopEvent,
-                       NotifyQueue& notifyWindow, Direction direction)
-    : portHandle_(portHandle),
-      stopEvent_(stopEvent),
-      notifyWindow_(notifyWindow),
-      direction_(direction) {}
+ThreadBody::ThreadBody(const ThreadLinks& links, Direction direction)
+    : portHandle_(links.portHandle), links_(links), direction_(direction) {}
 
-void PortThread::Create() {
-    thread_.Create([this] { Run(); });
-}
-
-void PortThread::Resume() { thread_.Resume(); }
-
-void PortThread::WaitFor() { thread_.Join(); }
-
-void PortThread::Run() {
+void ThreadBody::Run() {
     if (Execute() == Step::Hangup) {
         // Whether this post gets through is not looked at.
-        notifyWindow_.Post(Notification{NOTIFY_HANGUP_REQUEST, 0, 0, {}}, &stopEvent_);
+        Notification hangup{NOTIFY_HANGUP_REQUEST, 0, 0, {}};
+        hangup.opening = links_.opening;
+        links_.notifyWindow.Post(std::move(hangup), &links_.stopEvent);
     }
     // Ends whatever is still pending in this thread's direction.
     portHandle_.Purge(direction_ == Direction::Input, direction_ == Direction::Output);
 }
 
-Step PortThread::Notify(Notification entry) {
-    switch (notifyWindow_.Post(std::move(entry), &stopEvent_)) {
+Step ThreadBody::Notify(Notification entry) {
+    entry.opening = links_.opening;
+    switch (links_.notifyWindow.Post(std::move(entry), &links_.stopEvent)) {
         case PostResult::Posted:
             return Step::Next;
         case PostResult::Stopped:
@@ -44,10 +35,10 @@ Step PortThread::Notify(Notification entry) {
     return Step::Hangup;
 }
 
-Step PortThread::Wait(std::span<pollfd> fds, std::optional<Clock::time_point> deadline) {
+Step ThreadBody::Wait(std::span<pollfd> fds, std::optional<Clock::time_point> deadline) {
     std::array<pollfd, 3> all{};
     assert(fds.size() < all.size());
-    all[0] = {stopEvent_.Fd(), POLLIN, 0};
+    all[0] = {links_.stopEvent.Fd(), POLLIN, 0};
     std::copy(fds.begin(), fds.end(), all.begin() + 1);
     if (PollUntil(std::span(all.data(), fds.size() + 1), deadline) < 0) return Step::Hangup;
     if (all[0].revents != 0) return Step::End;
@@ -55,7 +46,7 @@ Step PortThread::Wait(std::span<pollfd> fds, std::optional<Clock::time_point> de
     return Step::Next;
 }
 
-Step PortThread::Failure(IoStatus status) {
+Step ThreadBody::Failure(IoStatus status) {
     return status == IoStatus::Invalid ? Step::End : Step::Hangup;
 }
 

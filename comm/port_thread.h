@@ -1,13 +1,20 @@
-// What the receiving and sending threads share: the three fields they are
-// given, the held start, how a step says whether the thread goes on, and
-// the end. A thread's body runs step by step; the first step that does not
-// go on decides how the thread ends, and Run acts on that in one place.
+// What the receiving and sending threads share. A thread runs a body
+// (ThreadBody): the three fields it is given, the number of the opening it
+// serves, how a step says whether the thread goes on, and the end. A body
+// runs step by step; the first step that does not go on decides how the
+// thread ends, and Run acts on that in one place.
+//
+// The thread object (PortThread) owns its body and joins in its own
+// destructor, before the body goes: no body can be destroyed while its
+// thread still runs it, whatever a new body class declares.
 #pragma once
 
 #include <poll.h>
 
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "held_thread.h"
 #include "notify_queue.h"
@@ -27,27 +34,31 @@ enum class Step {
 // Which way of the driver's queues a thread drops when it ends.
 enum class Direction { Input, Output };
 
-class PortThread {
+// What a port thread is given: shared with the component, which outlives
+// the thread.
+struct ThreadLinks {
+    PortDevice& portHandle;
+    const StopEvent& stopEvent;
+    NotifyQueue& notifyWindow;
+    uint32_t opening = 0;  // stamped on every notification
+};
+
+class ThreadBody {
 public:
-    // Creates the thread held; throws std::system_error.
-    void Create();
-    void Resume();
-    // Waits for the end; never resumed, it ends without running Execute.
-    void WaitFor();
+    virtual ~ThreadBody() = default;
+    ThreadBody(const ThreadBody&) = delete;
+    ThreadBody& operator=(const ThreadBody&) = delete;
+
+    // The whole life of the thread: the body, then the end.
+    void Run();
 
 protected:
-    PortThread(PortDevice& portHandle, const StopEvent& stopEvent, NotifyQueue& notifyWindow,
-               Direction direction);
-    // A derived thread calls WaitFor in its own destructor: its members
-    // go before this one runs.
-    ~PortThread() = default;
-    PortThread(const PortThread&) = delete;
-    PortThread& operator=(const PortThread&) = delete;
+    ThreadBody(const ThreadLinks& links, Direction direction);
 
-    // The body: returns End or Hangup.
+    // Returns End or Hangup.
     virtual Step Execute() = 0;
 
-    bool Stopped() const { return stopEvent_.IsSet(); }
+    bool Stopped() const { return links_.stopEvent.IsSet(); }
     // Posts to the notification window: Next once posted, End when the
     // stop came first, Hangup when the window is gone.
     Step Notify(Notification entry);
@@ -62,11 +73,33 @@ protected:
     PortDevice& portHandle_;
 
 private:
-    void Run();
-
-    const StopEvent& stopEvent_;
-    NotifyQueue& notifyWindow_;
+    const ThreadLinks links_;
     const Direction direction_;
+};
+
+template <class Body>
+class PortThread final {
+public:
+    // The body is made from the links and whatever else it takes.
+    template <class... More>
+    explicit PortThread(const ThreadLinks& links, More&&... more)
+        : body_(links, std::forward<More>(more)...) {}
+    ~PortThread() { WaitFor(); }
+    PortThread(const PortThread&) = delete;
+    PortThread& operator=(const PortThread&) = delete;
+
+    // Creates the thread held; throws std::system_error.
+    void Create() {
+        thread_.Create([this] { body_.Run(); });
+    }
+    void Resume() { thread_.Resume(); }
+    // Waits for the end; never resumed, it ends without running the body.
+    void WaitFor() { thread_.Join(); }
+
+    Body& body() { return body_; }
+
+private:
+    Body body_;
     HeldThread thread_;
 };
 

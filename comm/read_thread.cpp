@@ -15,9 +15,7 @@ constexpr Millis kStatusTick{100};
 
 }  // namespace
 
-TReadThread::TReadThread(PortDevice& portHandle, const StopEvent& stopEvent,
-                         NotifyQueue& notifyWindow)
-    : PortThread(portHandle, stopEvent, notifyWindow, Direction::Input) {}
+TReadThread::TReadThread(const ThreadLinks& links) : ThreadBody(links, Direction::Input) {}
 
 Step TReadThread::Execute() {
     Step step = StartLineWatch();

@@ -18,10 +18,9 @@
 
 namespace quill::comm {
 
-class TReadThread final : public PortThread {
+class TReadThread final : public ThreadBody {
 public:
-    TReadThread(PortDevice& portHandle, const StopEvent& stopEvent, NotifyQueue& notifyWindow);
-    ~TReadThread() { WaitFor(); }
+    explicit TReadThread(const ThreadLinks& links);
 
 private:
     struct LineEvent {

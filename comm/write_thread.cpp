@@ -8,9 +8,7 @@
 
 namespace quill::comm {
 
-TWriteThread::TWriteThread(PortDevice& portHandle, const StopEvent& stopEvent,
-                           NotifyQueue& notifyWindow)
-    : PortThread(portHandle, stopEvent, notifyWindow, Direction::Output) {}
+TWriteThread::TWriteThread(const ThreadLinks& links) : ThreadBody(links, Direction::Output) {}
 
 bool TWriteThread::PostRequest(DataBlock request) { return queue_.Push(std::move(request)); }
 

@@ -16,11 +16,10 @@
 
 namespace quill::comm {
 
-class TWriteThread final : public PortThread {
+class TWriteThread final : public ThreadBody {
 public:
     // Throws std::system_error when its queue cannot be made.
-    TWriteThread(PortDevice& portHandle, const StopEvent& stopEvent, NotifyQueue& notifyWindow);
-    ~TWriteThread() { WaitFor(); }
+    explicit TWriteThread(const ThreadLinks& links);
 
     // Window thread: queues one request; false once the thread has ended.
     bool PostRequest(DataBlock request);

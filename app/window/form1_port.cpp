@@ -52,9 +52,10 @@ void TForm1::Button11Click() {
 // The device went away (an adapter pulled out), or a thread of Comm1 had to
 // stop: nothing more is received or sent, so close the port as Close COM
 // does and say so rather than look open. Both threads ask; the second
-// request finds the port closed already.
-void TForm1::Comm1RequestHangup(comm::TComm&) {
-    if (PortOpen == 0) return;
+// request finds the port closed already. A request of an earlier opening
+// (posted before a reopen) is about a device that is no longer in use.
+void TForm1::Comm1RequestHangup(comm::TComm& Sender) {
+    if (PortOpen == 0 || Sender.EventOpening() != Sender.Opening()) return;
     Comm1.ClosePort();
     PortOpen = 0;
     ShowNotice(QStringLiteral("串口已经断开！"), QStringLiteral("错误！"));

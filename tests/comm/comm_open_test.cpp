@@ -1,6 +1,7 @@
 // Opening and closing the component on real pseudo-terminals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -105,6 +106,40 @@ TEST(CommOpenTest, OpenReconfigureCloseAndOpenAgain) {
     ASSERT_TRUE(pty.line.Send(hello));
     ASSERT_TRUE(PumpUntil(comm, [&] { return pty.log.Received().size() == hello.size(); }));
     EXPECT_EQ(pty.log.Received(), hello);
+}
+
+// Every event names the opening whose threads posted it, also when it is
+// raised after a close and a new open.
+TEST(CommOpenTest, EventsNameTheOpeningTheirThreadsServed) {
+    PtyLine line;
+    TComm comm;
+    comm.SetCommName(line.SlavePath());
+    std::vector<std::pair<std::string, uint32_t>> seen;  // (what, its opening)
+    comm.OnSendDataEmpty = [&](TComm& c) { seen.emplace_back("empty", c.EventOpening()); };
+    comm.OnReceiveData = [&](TComm& c, const uint8_t* b, uint16_t n) {
+        seen.emplace_back(std::string(b, b + n), c.EventOpening());
+    };
+    const auto count = [&](const std::string& what) {
+        return std::count_if(seen.begin(), seen.end(), [&](auto& e) { return e.first == what; });
+    };
+
+    comm.OpenPort();
+    EXPECT_EQ(comm.Opening(), 1u);
+    ASSERT_TRUE(PumpUntil(comm, [&] { return count("empty") == 1; }));
+    comm.ClosePort();
+    comm.OpenPort();
+    ASSERT_TRUE(PumpUntil(comm, [&] { return count("empty") == 2; }));
+    // Received by the second opening, raised only once the third is open.
+    ASSERT_TRUE(line.Send({'b'}));
+    ASSERT_TRUE(Eventually([&] { return comm.DispatchPending(0) > 0; }));
+    comm.ClosePort();
+    comm.OpenPort();
+    ASSERT_TRUE(PumpUntil(comm, [&] { return count("b") == 1 && count("empty") == 3; }));
+
+    const std::vector<std::pair<std::string, uint32_t>> expected = {
+        {"empty", 1}, {"empty", 2}, {"b", 2}, {"empty", 3}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(comm.Opening(), 3u);
 }
 
 }  // namespace
