@@ -63,6 +63,8 @@ inline constexpr uint32_t CE_OVERRUN = 0x2;
 inline constexpr uint32_t CE_RXPARITY = 0x4;
 inline constexpr uint32_t CE_FRAME = 0x8;
 inline constexpr uint32_t CE_BREAK = 0x10;
+// Named with the others; no Linux driver reports a full output buffer as a
+// line error, so it is never set.
 inline constexpr uint32_t CE_TXFULL = 0x100;
 
 // Modem event bits of the modem-state event.
@@ -76,6 +78,8 @@ inline constexpr uint32_t NOTIFY_LINE_ERROR = WM_USER + 2;
 inline constexpr uint32_t NOTIFY_HANGUP_REQUEST = WM_USER + 3;
 inline constexpr uint32_t NOTIFY_MODEM_CHANGE = WM_USER + 4;
 inline constexpr uint32_t NOTIFY_SEND_EMPTY = WM_USER + 5;
+// The write request's number: the sending thread's queue holds requests
+// only, so nothing here reads it.
 inline constexpr uint32_t REQUEST_WRITE = WM_USER + 1;
 
 inline constexpr size_t kReadBufferSize = 2048;

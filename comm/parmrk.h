@@ -14,9 +14,8 @@ class InputDecoder {
 public:
     // out has room for raw.size() bytes; returns the bytes written. A mark
     // cut off at the end of raw is completed by the next call.
+    // Each opening makes a decoder of its own, so none starts mid-mark.
     size_t Decode(std::span<const uint8_t> raw, const InputMode& mode, uint8_t* out);
-    // Forget a partial mark (a new port, fresh input).
-    void Reset() { state_ = State::Plain; }
 
 private:
     enum class State { Plain, Escape, Marked };  // after nothing, \377, \377\0

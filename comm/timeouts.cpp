@@ -39,10 +39,6 @@ ReadPlan PlanRead(const CommTimeouts& t, size_t capacity) {
     return plan;
 }
 
-std::optional<Millis> WriteTotal(const CommTimeouts& t, size_t count) {
-    return TotalOf(t.WriteTotalTimeoutMultiplier, t.WriteTotalTimeoutConstant, count);
-}
-
 std::optional<Clock::time_point> Earliest(std::optional<Clock::time_point> a,
                                           std::optional<Clock::time_point> b) {
     if (!a) return b;

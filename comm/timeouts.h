@@ -8,7 +8,9 @@
 // special: interval MAXDWORD with both totals 0 returns at once with what is
 // there; interval and multiplier MAXDWORD with 0 < constant < MAXDWORD
 // returns as soon as a byte is there, else after the constant with nothing.
-// Write: multiplier x count + constant per write call, 0 meaning none.
+// Write: the two write time-outs are kept and applied, but a write cut
+// short by them carries on with the rest, so the sending thread waits for
+// room without a deadline and they change nothing it does.
 #pragma once
 
 #include <chrono>
@@ -32,9 +34,6 @@ struct ReadPlan {
 };
 
 ReadPlan PlanRead(const CommTimeouts& timeouts, size_t capacity);
-
-// Total time-out of one write call of `count` bytes, if any.
-std::optional<Millis> WriteTotal(const CommTimeouts& timeouts, size_t count);
 
 // Earlier of two optional deadlines.
 std::optional<Clock::time_point> Earliest(std::optional<Clock::time_point> a,

@@ -51,27 +51,13 @@ Step TWriteThread::WaitForRequest() {
     return Step::Next;
 }
 
+// Writes until everything is out, waiting for room as the line drains. A
+// write time-out would only cut a write short for the rest to follow, so
+// the wait has no deadline.
 Step TWriteThread::WriteBlock(const DataBlock& request) {
-    size_t offset = 0;
-    while (offset < request.size()) {
-        size_t written = 0;
-        if (const Step s = WriteOnce(request.data() + offset, request.size() - offset, written);
-            s != Step::Next) {
-            return s;
-        }
-        // A write cut short by its time-out goes on with the rest.
-        offset += written;
-    }
-    return Step::Next;
-}
-
-// One write call with the port's write time-out: complete, or cut short
-// when the total time-out passes first.
-Step TWriteThread::WriteOnce(const uint8_t* data, size_t count, size_t& written) {
-    std::optional<Clock::time_point> deadline;
-    if (const auto total = WriteTotal(portHandle_.Timeouts(), count))
-        deadline = Clock::now() + *total;
-    written = 0;
+    const uint8_t* data = request.data();
+    const size_t count = request.size();
+    size_t written = 0;
     while (written < count) {
         const IoResult r = portHandle_.Write(std::span(data + written, count - written));
         if (r.status == IoStatus::Ok) {
@@ -81,8 +67,7 @@ Step TWriteThread::WriteOnce(const uint8_t* data, size_t count, size_t& written)
             return Failure(r.status);
         }
         pollfd port{portHandle_.PollFd(), POLLOUT, 0};
-        if (const Step s = Wait(std::span(&port, 1), deadline); s != Step::Next) return s;
-        if (port.revents == 0) return Step::Next;  // time-out: a partial write
+        if (const Step s = Wait(std::span(&port, 1), std::nullopt); s != Step::Next) return s;
         if (const IoStatus s = IoStatusFromRevents(port.revents); s != IoStatus::Ok) {
             return Failure(s);
         }

@@ -29,7 +29,6 @@ private:
     Step Serve();
     Step WaitForRequest();
     Step WriteBlock(const DataBlock& request);
-    Step WriteOnce(const uint8_t* data, size_t count, size_t& written);
 
     WriteQueue queue_;
 };

@@ -70,12 +70,5 @@ TEST(InputDecoder, MarkBegunBeforeModeChangeIsFinished) {
     EXPECT_EQ(DecodeReads(decoder, {"\0Zb\377"s}, kPlain), "Zb\377"s);
 }
 
-TEST(InputDecoder, ResetForgetsPartialMark) {
-    InputDecoder decoder;
-    EXPECT_EQ(DecodeReads(decoder, {"\377\0"s}, kMarked), "");
-    decoder.Reset();
-    EXPECT_EQ(DecodeReads(decoder, {"Zb"s}, kMarked), "Zb");
-}
-
 }  // namespace
 }  // namespace quill::comm

@@ -92,29 +92,7 @@ TEST(TimeoutsTest, ReadTimeoutsToDeadlines) {
     }
 }
 
-TEST(TimeoutsTest, WriteTotalIsMultiplierTimesCountPlusConstant) {
-    struct Case {
-        uint32_t multiplier, constant;
-        size_t count;
-        std::optional<milliseconds> expected;
-    };
-    const std::vector<Case> cases = {
-        {0, 0, 100, std::nullopt},
-        {10, 0, 5, milliseconds(50)},
-        {0, 100, 5, milliseconds(100)},
-        {2, 10, 3, milliseconds(16)},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(WriteTotal(CommTimeouts{100, 0, 0, c.multiplier, c.constant}, c.count),
-                  c.expected)
-            << c.multiplier << " x " << c.count << " + " << c.constant;
-    }
-}
-
 TEST(TimeoutsTest, LargeProductsDoNotWrapToShortWaits) {
-    const auto write = WriteTotal(CommTimeouts{0, 0, 0, MAXDWORD, MAXDWORD}, 65535);
-    ASSERT_TRUE(write);
-    EXPECT_GT(*write, milliseconds(int64_t{MAXDWORD}));
     const ReadPlan read = PlanRead(Read(0, MAXDWORD, 1), kReadBufferSize);
     ASSERT_TRUE(read.total);
     EXPECT_GT(*read.total, milliseconds(int64_t{MAXDWORD}));
