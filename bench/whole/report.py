@@ -41,6 +41,9 @@ def comm_rows(build):
     log("comm_bench: receive engine, latency, idle threads, slow window")
     out = subprocess.run([os.path.join(build, "bench", "comm_bench")], check=True,
                          capture_output=True, text=True).stdout
+    log("send_bench: queueing Send Data's requests, memory on a held line")
+    out += subprocess.run([os.path.join(build, "bench", "send_bench")], check=True,
+                          capture_output=True, text=True).stdout
     return [line for line in out.splitlines() if line.startswith("|")]
 
 
