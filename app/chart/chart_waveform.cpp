@@ -18,8 +18,16 @@ QFont ChartFont(int pixelHeight) {
 
 }  // namespace
 
-ChartWaveform::ChartWaveform(WaveVariant variant)
-    : variant_(variant), view_(BuildChart().release(), this) {
+ChartWaveform::ChartWaveform(WaveVariant variant) : ChartWaveform(variant, BuildChart(variant)) {}
+
+ChartWaveform::ChartWaveform(WaveVariant variant, BuiltChart built)
+    : variant_(variant),
+      series_(built.series),
+      leftAxis_(built.leftAxis),
+      bottomAxis_(built.bottomAxis),
+      line_(built.line),
+      view_(built.chart.release(), this) {
+    SetBottomAxis(BottomAxisFor(0));
     view_.setRenderHint(QPainter::Antialiasing, false);
     // Nothing is antialiased, so a new series need not repaint the margin
     // around it, where the axis labels are.
@@ -27,7 +35,7 @@ ChartWaveform::ChartWaveform(WaveVariant variant)
     view_.setFocusPolicy(Qt::NoFocus);
 }
 
-std::unique_ptr<QChart> ChartWaveform::BuildChart() {
+ChartWaveform::BuiltChart ChartWaveform::BuildChart(WaveVariant variant) {
     auto chart = std::make_unique<QChart>();
     chart->setTitle(QStringLiteral("Tovi的串口数据波形显示"));
     chart->legend()->hide();
@@ -48,7 +56,7 @@ std::unique_ptr<QChart> ChartWaveform::BuildChart() {
     series->setPointLabelsVisible(false);
 
     auto left = std::make_unique<QValueAxis>();
-    left->setRange(0, WaveAxisMaximum(variant_));
+    left->setRange(0, WaveAxisMaximum(variant));
     left->setLabelFormat(QStringLiteral("%d"));
     left->setLabelsFont(ChartFont(kChartTextHeight));
     auto bottom = std::make_unique<QValueAxis>();
@@ -58,21 +66,20 @@ std::unique_ptr<QChart> ChartWaveform::BuildChart() {
     bottom->setTickType(QValueAxis::TicksDynamic);
     bottom->setTickAnchor(0);
 
-    series_ = series.get();
-    leftAxis_ = left.get();
-    bottomAxis_ = bottom.get();
+    QLineSeries* const builtSeries = series.get();
+    QValueAxis* const builtLeft = left.get();
+    QValueAxis* const builtBottom = bottom.get();
     chart->addSeries(series.release());
     chart->addAxis(left.release(), Qt::AlignLeft);
     chart->addAxis(bottom.release(), Qt::AlignBottom);
-    series_->attachAxis(leftAxis_);
-    series_->attachAxis(bottomAxis_);
+    builtSeries->attachAxis(builtLeft);
+    builtSeries->attachAxis(builtBottom);
     // The series' pen is the theme's, set when the chart took the series.
-    auto line = std::make_unique<WaveformLine>(*chart, *bottomAxis_, *leftAxis_);
-    line->SetPen(series_->pen());
+    auto line = std::make_unique<WaveformLine>(*chart, *builtBottom, *builtLeft);
+    line->SetPen(builtSeries->pen());
     line->setParentItem(chart.get());
-    line_ = line.release();
-    SetBottomAxis(BottomAxisFor(0));
-    return chart;
+    WaveformLine* const builtLine = line.release();
+    return {std::move(chart), builtSeries, builtLeft, builtBottom, builtLine};
 }
 
 // Only the latest block is drawn: converting it waits for the frame.

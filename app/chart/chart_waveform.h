@@ -36,17 +36,28 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The chart with its one series, two axes and the line, which it owns.
+    struct BuiltChart {
+        std::unique_ptr<QChart> chart;
+        QLineSeries* series;
+        QValueAxis* leftAxis;
+        QValueAxis* bottomAxis;
+        WaveformLine* line;
+    };
+    // Returns all it builds, so that no member is set before its own
+    // initialiser runs.
+    static BuiltChart BuildChart(WaveVariant variant);
+    ChartWaveform(WaveVariant variant, BuiltChart built);
+
     void Draw(std::span<const uint8_t> block);
     void SetBottomAxis(const BottomAxisScale& scale);
 
-    // Builds the chart with its one series, two axes and the line.
-    std::unique_ptr<QChart> BuildChart();
-
-    WaveVariant variant_;
-    QLineSeries* series_ = nullptr;   // owned by the chart
-    QValueAxis* leftAxis_ = nullptr;  // owned by the chart
-    QValueAxis* bottomAxis_ = nullptr;
-    WaveformLine* line_ = nullptr;  // owned by the chart
+    const WaveVariant variant_;
+    // Owned by the chart.
+    QLineSeries* const series_;
+    QValueAxis* const leftAxis_;
+    QValueAxis* const bottomAxis_;
+    WaveformLine* const line_;
     // Given its chart at construction: a view made without one makes a
     // default chart of its own that setChart() would leave behind.
     QChartView view_;

@@ -8,8 +8,8 @@
 
 namespace quill::app {
 
-std::vector<QString> PortTooltips(int count) {
-    const std::map<int, std::string> ports = comm::CurrentPortMap();
+std::vector<QString> PortTooltips(const std::string& portsDir, int count) {
+    const std::map<int, std::string> ports = comm::PortMap(comm::ScanPortTree(portsDir));
     std::vector<QString> tips;
     tips.reserve(static_cast<size_t>(count > 0 ? count : 0));
     for (int i = 0; i < count; ++i) {

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <QString>
+#include <string>
 #include <vector>
 
 namespace quill::app {
 
-// The tooltips of COM1 to COM<count>, in order. Scans the devices: call it
-// when the list drops down, not per item.
-std::vector<QString> PortTooltips(int count);
+// The tooltips of COM1 to COM<count>, in order, with the names of portsDir
+// (comm::PortsDirectory(), read by the caller). Scans the devices and asks
+// for their groups, which may take long: off the window thread
+// (PortTooltipCache), and once for all items.
+std::vector<QString> PortTooltips(const std::string& portsDir, int count);
 
 }  // namespace quill::app

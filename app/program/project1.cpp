@@ -1,26 +1,14 @@
 #include "app/program/project1.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include "app/errors/error_report.h"
 #include "app/program/command_line.h"
+#include "app/program/error_box.h"
 #include "app/window/form1.h"
 #include "app/window/form2.h"
 
 namespace quill::app {
-namespace {
-
-// The application's error report: a modal box titled with the application's
-// name, over the active window.
-void ShowErrorBox(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("ErrorBox"));
-    box.exec();
-}
-
-}  // namespace
 
 int Project1(int argc, char** argv, WaveformFactory makeWaveform) {
     if (const std::optional<int> exitCode = AnswerCommandLine(argc, argv)) return *exitCode;

@@ -13,8 +13,11 @@
 
 namespace quill::app {
 
-TForm1::TForm1(TForm2& form2, std::unique_ptr<WaveformView> chart)
-    : QWidget(nullptr, Qt::Window), Chart1(std::move(chart)), form2_(form2) {
+TForm1::TForm1(TForm2& form2, std::unique_ptr<WaveformView> chart, PortTooltipCache::Scan scanPorts)
+    : QWidget(nullptr, Qt::Window),
+      Chart1(std::move(chart)),
+      form2_(form2),
+      portTips_(static_cast<int>(PortList().Items().size()), std::move(scanPorts), this) {
     BuildControls();
     SetTabOrder();
     WireHandlers();
@@ -48,6 +51,10 @@ void TForm1::WireHandlers() {
     for (auto [combo, handler] : changes)
         combo->OnChange = [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
     ComboBox1.OnDropDown = [this] { Guarded([this] { ShowPortTooltips(); }); };
+    connect(&portWatch_, &PortWatch::PortsMayHaveChanged, this,
+            [this] { Guarded([this] { portTips_.Rescan(); }); });
+    connect(&portTips_, &PortTooltipCache::Scanned, this,
+            [this] { Guarded([this] { ApplyPortTooltips(); }); });
     // The receive and hang-up events are assigned; the others stay empty.
     Comm1.OnReceiveData = [this](comm::TComm& sender, const uint8_t* buffer, uint16_t length) {
         Comm1ReceiveData(sender, buffer, length);
@@ -84,7 +91,7 @@ void TForm1::FormCreate() {
     Fill(ComboBox4, ParityList());
     Fill(ComboBox5, StopBitsList());
     PortOpen = 0;
-    ShowPortTooltips();
+    portTips_.Rescan();
 }
 
 void TForm1::Button6Click() {

@@ -21,6 +21,11 @@
 // notice. Data areas are GBK bytes: the send area is encoded before sending,
 // a received block decoded for Edit5, and the sums read the GBK bytes of an
 // area.
+//
+// The port list's tooltips are scanned off this thread by portTips_, at the
+// start and whenever portWatch_ sees the device folders change, and go into
+// the list when a scan ends; a drop-down shows the last ones found and never
+// waits.
 #pragma once
 
 #include <QLabel>
@@ -38,6 +43,8 @@
 #include "app/controls/timer.h"
 #include "app/controls/waveform_view.h"
 #include "app/port/notify_bridge.h"
+#include "app/port/port_tooltip_cache.h"
+#include "app/port/port_watch.h"
 #include "calc/outcome.h"
 #include "comm/comm.h"
 
@@ -48,7 +55,9 @@ class TForm2;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    TForm1(TForm2& form2, std::unique_ptr<WaveformView> chart);
+    // scanPorts makes the port list's tooltips, on a thread of its own.
+    TForm1(TForm2& form2, std::unique_ptr<WaveformView> chart,
+           PortTooltipCache::Scan scanPorts = PortTooltips);
     ~TForm1() override;
 
     void ShowNotice(const QString& text, const QString& title);
@@ -118,12 +127,15 @@ private:
     void ApplyParity();
     void ApplyStopBits();
     void ShowPortTooltips();
+    void ApplyPortTooltips();
     void SendBytes(const uint8_t* bytes, size_t count);
 
     TForm2& form2_;
     bool placed_ = false;
     // After Comm1: it uses Comm1, and clears Comm1's waker when it goes.
     NotifyBridge bridge_{Comm1, this};
+    PortWatch portWatch_{this};
+    PortTooltipCache portTips_;
 };
 
 }  // namespace quill::app

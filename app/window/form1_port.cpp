@@ -1,6 +1,7 @@
 // Port settings, Open COM, Close COM and the reopen after a list change.
+#include <algorithm>
+
 #include "app/port/port_settings.h"
-#include "app/port/port_tooltips.h"
 #include "app/sound/beep.h"
 #include "app/window/captions.h"
 #include "app/window/form1.h"
@@ -117,9 +118,19 @@ void TForm1::ComboBox3Change() { ReopenWith(&TForm1::ApplyByteSize); }
 void TForm1::ComboBox4Change() { ReopenWith(&TForm1::ApplyParity); }
 void TForm1::ComboBox5Change() { ReopenWith(&TForm1::ApplyStopBits); }
 
+// The list drops down at once with the tooltips found last. A ports
+// directory named anew (its variable changed) is scanned and watched now;
+// a change in the folders watched already is on its way.
 void TForm1::ShowPortTooltips() {
-    const std::vector<QString> tips = PortTooltips(ComboBox1.count());
-    for (int i = 0; i < ComboBox1.count(); ++i)
+    portWatch_.Rewatch();
+    portTips_.RescanIfMoved();
+    ApplyPortTooltips();
+}
+
+void TForm1::ApplyPortTooltips() {
+    const std::vector<QString>& tips = portTips_.Tips();
+    const int count = std::min(ComboBox1.count(), static_cast<int>(tips.size()));
+    for (int i = 0; i < count; ++i)
         ComboBox1.setItemData(i, tips[static_cast<size_t>(i)], Qt::ToolTipRole);
 }
 

@@ -310,8 +310,8 @@ TEST_F(BadInput, PortDirectoryThatLoopsOrIsAFileLeavesNoPort) {
         qputenv("QUILLMONT_PORTS", QByteArray::fromStdString(dir.string()));
         errors.clear();
         form1->ComboBox1.showPopup();
-        EXPECT_EQ(form1->ComboBox1.itemData(47, Qt::ToolTipRole).toString(),
-                  QStringLiteral("COM48: no device behind it"));
+        const QString noDevice = QStringLiteral("COM48: no device behind it");
+        EXPECT_EQ(PortTooltipOnceItIs(47, noDevice), noDevice);
         form1->ComboBox1.hidePopup();
         SelectPort(48);
         Click(form1->Button10);
@@ -334,8 +334,8 @@ TEST_F(BadInput, DeviceGoneBetweenTooltipAndOpen) {
     fs::create_symlink(adapter, ports_.path() / "COM2");
 
     form1->ComboBox1.showPopup();
-    EXPECT_EQ(form1->ComboBox1.itemData(1, Qt::ToolTipRole).toString(),
-              QStringLiteral("COM2 → %1").arg(QString::fromStdString(adapter.string())));
+    const QString com2 = QStringLiteral("COM2 → %1").arg(QString::fromStdString(adapter.string()));
+    EXPECT_EQ(PortTooltipOnceItIs(1, com2), com2);
     form1->ComboBox1.hidePopup();
 
     // The adapter is pulled: its device and its link go away.

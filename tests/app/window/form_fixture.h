@@ -21,7 +21,7 @@ protected:
         SetBeepHook([this] { ++beeps; });
         SetErrorReportHook([this](const QString& text) { errors << text; });
         form2 = std::make_unique<TForm2>();
-        form1 = std::make_unique<TForm1>(*form2, MakeChart());
+        form1 = std::make_unique<TForm1>(*form2, MakeChart(), ScanPorts());
         form1->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
         form1->activateWindow();
@@ -36,6 +36,8 @@ protected:
     virtual std::unique_ptr<WaveformView> MakeChart() {
         return std::make_unique<ChartWaveform>(WaveVariant::Bits16);
     }
+    // What makes the port list's tooltips, on the window's scanning thread.
+    virtual PortTooltipCache::Scan ScanPorts() { return PortTooltips; }
 
     void Click(QPushButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
     void Type(QWidget& widget, const QString& text) { QTest::keyClicks(&widget, text); }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTest>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -52,7 +53,12 @@ std::optional<std::string> TooltipAsNobody(const std::string& portsDir,
             QApplication application(argc, argv);
             TForm2 form2;
             TForm1 form1(form2, nullptr);
-            tip = form1.ComboBox1.itemData(0, Qt::ToolTipRole).toString().toStdString();
+            const auto com1 = [&] {
+                return form1.ComboBox1.itemData(0, Qt::ToolTipRole).toString();
+            };
+            // Scanned off the window thread: the first scan's tooltip.
+            (void)QTest::qWaitFor([&] { return !com1().isEmpty(); }, 10000);
+            tip = com1().toStdString();
         }
         const bool written = ::write(pipeFds[1], tip.data(), tip.size()) == ssize_t(tip.size());
         ::_exit(written ? 0 : 4);

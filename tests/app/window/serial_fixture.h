@@ -53,6 +53,15 @@ protected:
     bool WaitFor(Pred pred) {
         return QTest::qWaitFor(pred, 5000);
     }
+    // The port list's tooltip of an item once it reads `expected`, else as it
+    // reads at the deadline: the tooltips are scanned off the window thread.
+    QString PortTooltipOnceItIs(int index, const QString& expected) {
+        const auto tip = [&] {
+            return form1->ComboBox1.itemData(index, Qt::ToolTipRole).toString();
+        };
+        (void)WaitFor([&] { return tip() == expected; });
+        return tip();
+    }
 
     comm::UniqueFd master_;
     comm::UniqueFd slave_;

@@ -351,11 +351,21 @@ TEST_F(SerialWindow, SecondSumClickDoesNotRestartTheCountdown) {
 
 TEST_F(SerialWindow, PortTooltipsNameTheDeviceBehindEachName) {
     form1->ComboBox1.showPopup();
-    EXPECT_EQ(form1->ComboBox1.itemData(0, Qt::ToolTipRole).toString(),
-              QStringLiteral("COM1 → %1").arg(QString::fromStdString(device_)));
-    EXPECT_EQ(form1->ComboBox1.itemData(47, Qt::ToolTipRole).toString(),
-              QStringLiteral("COM48: no device behind it"));
+    const QString com1 = QStringLiteral("COM1 → %1").arg(QString::fromStdString(device_));
+    EXPECT_EQ(PortTooltipOnceItIs(0, com1), com1);
+    const QString com48 = QStringLiteral("COM48: no device behind it");
+    EXPECT_EQ(PortTooltipOnceItIs(47, com48), com48);
     form1->ComboBox1.hidePopup();
+}
+
+// A link made in the ports directory while the window is up shows in the
+// list's tooltips without the list dropping down again.
+TEST_F(SerialWindow, APortLinkedLaterGetsItsTooltipWithoutADropDown) {
+    const QString before = QStringLiteral("COM5: no device behind it");
+    ASSERT_EQ(PortTooltipOnceItIs(4, before), before);
+    std::filesystem::create_symlink(device_, ports_.path() / "COM5");
+    const QString after = QStringLiteral("COM5 → %1").arg(QString::fromStdString(device_));
+    EXPECT_EQ(PortTooltipOnceItIs(4, after), after);
 }
 
 }  // namespace
