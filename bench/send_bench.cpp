@@ -118,7 +118,8 @@ void HeldRow() {
     std::printf(
         "| 12 | Send Data of 1 MiB, ten times, on a line held by XOFF: time to queue, bytes "
         "taken, resident memory | first send **%.1f ms**, %zu of its %zu bytes taken; all ten "
-        "took %zu; resident memory **+%.1f MB** after the ten | bounded | %s | send_bench: the "
+        "took %zu; resident memory **+%.1f MB** after the ten | bounded by the queue (2 MiB) | %s "
+        "| send_bench: the "
         "far end sends XOFF and reads nothing; WritePortData once per byte until the first "
         "refusal; VmRSS before opening and after the ten sends. Before the queue was bounded, "
         "the same bench gave 426 ms for the first send, every byte of all ten taken, +487.7 MB "

@@ -20,14 +20,13 @@
 
 namespace quill::comm {
 
-// What the queue holds at most: 1 MiB of bytes, in at most 65,536 requests.
-// The bytes leave room for several of the largest requests (a count is
-// 16-bit); the requests bound what each costs beyond its bytes, so that a
-// send area of 64 KiB, one request per byte, still queues whole (almost six
-// seconds of line at 115200 baud) in a few megabytes.
+// What the queue holds at most: 2 MiB, in requests of any size. A send area
+// of a megabyte, one request per byte, queues whole even while the line is
+// held, with room for the next click; as one-byte requests (24 bytes each,
+// held in place) that is under 50 MB.
 struct WriteQueueBound {
-    size_t bytes = size_t{1} << 20;
-    size_t requests = 65536;
+    size_t bytes = size_t{2} << 20;
+    size_t requests = size_t{2} << 20;
 };
 
 class WriteQueue {

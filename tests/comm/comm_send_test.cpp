@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "comm/write_queue.h"
 #include "tests/comm/testing_pty_comm.h"
 
 namespace quill::comm {
@@ -67,11 +68,13 @@ TEST_F(XoffTest, ClosingWithAHeldWriteReturnsAndSendsNothingMore) {
 // takes a bounded number and refuses the rest, and what it took goes out
 // whole and in order once the line moves again.
 TEST_F(XoffTest, AFullQueueRefusesAndWhatItTookGoesOutInOrder) {
-    const auto bytes = Pattern(4 * 65536);
+    const size_t bound = WriteQueueBound{}.bytes;
+    const auto bytes = Pattern(bound + 65536);
     size_t taken = 0;
     while (taken < bytes.size() && pty.comm.WritePortData(&bytes[taken], 1)) ++taken;
-    EXPECT_GE(taken, 65536u);
-    EXPECT_LT(taken, 2 * 65536u);
+    // The sending thread holds what it took before the line stopped.
+    EXPECT_GE(taken, bound);
+    EXPECT_LT(taken, bound + 65536);
     ASSERT_TRUE(pty.line.Send({kXon}));
     EXPECT_EQ(pty.line.Receive(taken), std::vector<uint8_t>(bytes.begin(), bytes.begin() + taken));
 }

@@ -93,5 +93,27 @@ TEST(DataBlockTest, CountsEachBlockHoldingBytesOnceUntilItGoes) {
     }
 }
 
+// Small blocks keep their bytes in place, larger ones on the heap: either
+// way the bytes and the terminating zero go along with every move.
+TEST(DataBlockTest, BytesFollowTheBlockThroughMoves) {
+    for (const size_t size : {size_t{0}, size_t{1}, DataBlock::kInlineBytes,
+                              DataBlock::kInlineBytes + 1, size_t{2048}}) {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(0xA0 + i);
+        DataBlock first = DataBlock::CopyOf(bytes.data(), size);
+        DataBlock second(std::move(first));
+        DataBlock third(3);
+        third = std::move(second);
+        for (const DataBlock* gone : {&first, &second}) {
+            EXPECT_EQ(gone->data(), nullptr);
+            EXPECT_EQ(gone->size(), 0u);
+        }
+        ASSERT_NE(third.data(), nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(third.data(), third.data() + third.size()), bytes);
+        EXPECT_EQ(third.data()[size], 0);
+    }
+}
+
 }  // namespace
 }  // namespace quill::comm
