@@ -30,10 +30,31 @@ void TEdit::PasteFrom(QClipboard::Mode mode) {
     if (!line.isEmpty() || hasSelectedText()) insert(line);
 }
 
+namespace {
+
+// The keypad's decimal key: a German or French layout makes it a comma, an
+// Arabic one U+066B.
+bool IsKeypadDecimal(const QKeyEvent& event) {
+    if (!(event.modifiers() & Qt::KeypadModifier) || event.text().size() != 1) return false;
+    const QChar c = event.text().front();
+    return c == u'.' || c == u',' || c == QChar(0x066B);
+}
+
+}  // namespace
+
 void TEdit::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Paste)) {
         PasteFrom(QClipboard::Clipboard);
         event->accept();
+        return;
+    }
+    if (keypadPoint_ && IsKeypadDecimal(*event)) {
+        // Typed as the key it stands for, so a selection or read-only edit
+        // is handled as for any other key.
+        QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, event->modifiers(), QStringLiteral("."),
+                        event->isAutoRepeat(), static_cast<ushort>(event->count()));
+        QLineEdit::keyPressEvent(&point);
+        event->setAccepted(point.isAccepted());
         return;
     }
     QLineEdit::keyPressEvent(event);

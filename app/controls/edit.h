@@ -19,6 +19,9 @@ public:
     void SetText(const QString& text);
     // Background and text colours (the border is flat).
     void SetColours(const QColor& base, const QColor& text);
+    // The keypad's decimal key types a point, whatever the keyboard layout
+    // makes of it: for edits whose numbers take a point.
+    void SetKeypadPoint(bool on) { keypadPoint_ = on; }
 
     // A text up to its first line break (CR or LF).
     static QString FirstLine(const QString& text);
@@ -36,6 +39,7 @@ private:
     void ApplyColours();
 
     QColor base_, text_;
+    bool keypadPoint_ = false;
 };
 
 }  // namespace quill::app

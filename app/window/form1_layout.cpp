@@ -77,6 +77,9 @@ void TForm1::BuildControls() {
     SetupEdit(Edit1, "Edit1", "First operand", QRect(16, 8, 190, 24), kMoneyGreen, kNavy);
     SetupEdit(Edit2, "Edit2", "Second operand", QRect(16, 40, 190, 24), kMoneyGreen, kNavy);
     SetupEdit(Edit3, "Edit3", "Result", QRect(16, 72, 190, 24), kMoneyGreen, kRed);
+    // The calculator's numbers take a point on every layout; the send area
+    // is data and keeps what the layout types.
+    for (TEdit* operand : {&Edit1, &Edit2, &Edit3}) operand->SetKeypadPoint(true);
     SetupEdit(Edit4, "Edit4", "Send data area", QRect(8, 120, 439, 24), kGrayText, kWhite);
     SetupEdit(Edit5, "Edit5", "Receive data area", QRect(8, 168, 439, 24), kGrayText, kWhite);
 

@@ -25,12 +25,18 @@ void SetBackground(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
 }
 
+QPoint PlaceOnScreen(const QRect& frame, const QRect& available) {
+    if (frame.width() > available.width() || frame.height() > available.height())
+        return available.topLeft();
+    QRect placed = frame;
+    placed.moveCenter(available.center());
+    return placed.topLeft();
+}
+
 void CentreOnScreen(QWidget* window) {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
+    window->move(PlaceOnScreen(window->frameGeometry(), screen->availableGeometry()));
 }
 
 void SetupLabel(QLabel& label, const char* name, const QString& text, const QRect& bounds) {

@@ -246,5 +246,37 @@ TEST_F(ControlManners, AListDropsDownEightItems) {
     form1->ComboBox1.hidePopup();
 }
 
+// The keypad's decimal key as layouts send it: the calculator's edits take
+// a point, the send area keeps what was typed, and the main keyboard's comma
+// stays a comma everywhere.
+TEST_F(ControlManners, TheKeypadDecimalKeyTypesAPointInTheCalculator) {
+    struct Case {
+        const char* name;
+        QString text;
+        Qt::KeyboardModifiers modifiers;
+        const char* operand;  // what Edit1 to Edit3 show
+        QString data;         // what Edit4 shows
+    };
+    const QString arabic(QChar(0x066B));
+    const std::vector<Case> cases = {
+        {"German keypad", QStringLiteral(","), Qt::KeypadModifier, "1.5", QStringLiteral("1,5")},
+        {"English keypad", QStringLiteral("."), Qt::KeypadModifier, "1.5", QStringLiteral("1.5")},
+        {"Arabic keypad", arabic, Qt::KeypadModifier, "1.5", QStringLiteral("1") + arabic + "5"},
+        {"main comma", QStringLiteral(","), Qt::NoModifier, "1,5", QStringLiteral("1,5")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (TEdit* edit : {&form1->Edit1, &form1->Edit2, &form1->Edit3, &form1->Edit4}) {
+            edit->clear();
+            QTest::keyClick(edit, Qt::Key_1, Qt::KeypadModifier);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Comma, c.modifiers, c.text);
+            QCoreApplication::sendEvent(edit, &press);
+            QTest::keyClick(edit, Qt::Key_5, Qt::KeypadModifier);
+            const QString expected = edit == &form1->Edit4 ? c.data : QString::fromUtf8(c.operand);
+            EXPECT_EQ(edit->text(), expected) << edit->objectName().toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quill::app::testing

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "app/window/look.h"
 #include "app/window/normal_state.h"
 #include "tests/app/window/form_fixture.h"
 
@@ -60,6 +61,26 @@ class MainWindowState : public FormFixture {};
 TEST_F(MainWindowState, NeverMaximisedNorFullScreen) {
     for (Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen})
         EXPECT_TRUE(BackToNormal(*form1, state)) << state;
+}
+
+// The first placement: centred where the window fits, at the top left of
+// the available area where it does not, so that its title bar stays on the
+// screen (a 1366 x 768 screen at 1.75 times is 780 x 439 of Qt's pixels).
+TEST(Placement, CentredWhereItFitsElseAtTheTopLeft) {
+    struct Case {
+        const char* name;
+        QRect frame, available;
+        QPoint expected;
+    };
+    const std::vector<Case> cases = {
+        {"fits", {0, 0, 464, 492}, {0, 0, 1024, 768}, {280, 138}},
+        {"fits below a top panel", {0, 0, 464, 492}, {0, 32, 1024, 736}, {280, 154}},
+        {"taller than the area", {0, 0, 464, 492}, {0, 27, 780, 412}, {0, 27}},
+        {"wider than the area", {50, 50, 800, 300}, {100, 0, 700, 600}, {100, 0}},
+        {"exactly the area", {0, 0, 780, 439}, {0, 0, 780, 439}, {0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceOnScreen(c.frame, c.available), c.expected) << c.name;
 }
 
 }  // namespace
