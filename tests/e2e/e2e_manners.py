@@ -6,12 +6,15 @@ import subprocess
 from e2e_case import ProgramCase
 from e2e_ui import (CONTROL, SHIFT, XK_ESCAPE, XK_KP_ENTER, XK_RETURN, XK_SPACE,
                     XK_TAB, XK_V, Program, caret_and_first_glyph, centre, click_at, edit_named,
-                    key_with, list_named, wheel_at, window_ids, x_property)
+                    key_with, keypad_keys, list_named, wheel_at, window_ids, x_property)
 from quill_testing import wait_for_equal, wait_until
 
 LISTS = [("Port", "COM1"), ("Baud rate", "9600"), ("Data bits", "数据位8位"),
          ("Parity", "无校验None"), ("Stop bits", "停止位1")]
 THANKS = "谢谢！"
+# The keypad's 1, decimal key and 5 (evdev key codes: the physical keys,
+# whatever the layout makes of them).
+KP_1, KP_DECIMAL, KP_5 = 87, 91, 84
 # Received as one block and shown in Edit5 as characters: wider than the edit.
 LONG_REPLY = "START-" + "0123456789" * 12 + "-END"
 
@@ -132,3 +135,16 @@ class MannersCase(ProgramCase):
         wait_for_equal(lambda: ui.text("Send data area"), "xAB", "the pasted text")
         ui.press("Send Data")
         wait_for_equal(vport.received, b"xAB", "the bytes at the port")
+
+    # On a German layout the keypad's decimal key types a comma; the
+    # calculator's numbers take a point, the send area keeps the comma.
+    def test_keypad_decimal_key_on_a_german_layout(self):
+        subprocess.run(["setxkbmap", "de"], check=True)
+        self.addCleanup(subprocess.run, ["setxkbmap", "us"], check=True)
+        vport, ui = self.launch("echo")
+        for edit, expected in (("First operand", "1.5"), ("Send data area", "1,5")):
+            with self.subTest(edit):
+                ui.set_text(edit, "")
+                ui.click_into(edit)
+                keypad_keys([KP_1, KP_DECIMAL, KP_5])
+                wait_for_equal(lambda: ui.text(edit), expected, f"the keypad's 1.5 in {edit}")

@@ -13,7 +13,7 @@ from quill_testing import wait_for_equal, wait_until  # noqa: E402
 
 XK_END, XK_RETURN, XK_ESCAPE, XK_TAB = 0xFF57, 0xFF0D, 0xFF1B, 0xFF09
 XK_SPACE, XK_KP_ENTER, XK_V = 0x20, 0xFF8D, 0x76
-SHIFT, CONTROL = 1, 4  # X modifier masks
+SHIFT, CONTROL, NUM_LOCK = 1, 4, 16  # X modifier masks (Num Lock is Mod2)
 OPENED = ("成功！", "串口已经成功打开！")
 Role = Atspi.Role
 
@@ -237,6 +237,17 @@ def key_with(modifiers, keysym):
         Atspi.generate_keyboard_event(keysym, None, Atspi.KeySynthType.SYM)
     finally:
         Atspi.generate_keyboard_event(modifiers, None, Atspi.KeySynthType.UNLOCKMODIFIERS)
+
+
+def keypad_keys(keycodes):
+    """Presses keypad keys by their key codes with Num Lock on (Mod2), as a
+    user with Num Lock lit does."""
+    Atspi.generate_keyboard_event(NUM_LOCK, None, Atspi.KeySynthType.LOCKMODIFIERS)
+    try:
+        for code in keycodes:
+            Atspi.generate_keyboard_event(code, None, Atspi.KeySynthType.PRESSRELEASE)
+    finally:
+        Atspi.generate_keyboard_event(NUM_LOCK, None, Atspi.KeySynthType.UNLOCKMODIFIERS)
 
 
 def list_named(ui, what):
