@@ -64,19 +64,23 @@ TEST_F(XoffTest, ClosingWithAHeldWriteReturnsAndSendsNothingMore) {
     EXPECT_EQ(pty.log.Count(EventKind::SendEmpty), 1u);
 }
 
-// One-byte requests on a held line, as Send Data makes them: the queue
-// takes a bounded number and refuses the rest, and what it took goes out
-// whole and in order once the line moves again.
+// Requests on a held line: the queue takes a bounded amount and refuses the
+// rest, and what it took goes out whole and in order once the line moves
+// again. (The queue's own tests take it to its bound a byte at a time.)
 TEST_F(XoffTest, AFullQueueRefusesAndWhatItTookGoesOutInOrder) {
+    constexpr size_t kRequest = 4096;
     const size_t bound = WriteQueueBound{}.bytes;
-    const auto bytes = Pattern(bound + 65536);
+    const auto bytes = Pattern(bound + 16 * kRequest);
     size_t taken = 0;
-    while (taken < bytes.size() && pty.comm.WritePortData(&bytes[taken], 1)) ++taken;
-    // The sending thread holds what it took before the line stopped.
+    while (taken + kRequest <= bytes.size() && pty.comm.WritePortData(&bytes[taken], kRequest))
+        taken += kRequest;
+    // Beyond the queue's bytes: the request the sending thread holds, and
+    // what it wrote before the line stopped.
     EXPECT_GE(taken, bound);
-    EXPECT_LT(taken, bound + 65536);
+    EXPECT_LT(taken, bytes.size());
     ASSERT_TRUE(pty.line.Send({kXon}));
-    EXPECT_EQ(pty.line.Receive(taken), std::vector<uint8_t>(bytes.begin(), bytes.begin() + taken));
+    EXPECT_EQ(pty.line.Receive(taken, 60s),
+              std::vector<uint8_t>(bytes.begin(), bytes.begin() + taken));
 }
 
 }  // namespace
