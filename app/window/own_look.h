@@ -11,7 +11,7 @@ namespace quill::app {
 
 // Disabled text: Fusion's own (190 grey on a 239 button face) reads at 1.6:1;
 // this grey reaches 3:1 on the face.
-inline constexpr QRgb kDisabledText = 0x707070;
+inline constexpr QRgb kDisabledText = 0x808080;
 
 // Qt's default Fusion palette in its light form, every role of every colour
 // group set, the inactive group as the active one; only the disabled text
