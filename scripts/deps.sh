@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-freefont-ttf fonts-wqy-microhei fonts-dejavu-core
     xvfb xauth x11-utils x11-xkb-utils xclip imagemagick weston qt6-wayland
+    qt6-gtk-platformtheme adwaita-qt6
     clang libclang-rt-14-dev clang-format
     dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0
     scdoc dpkg-dev lintian appstream desktop-file-utils man-db

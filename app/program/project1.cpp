@@ -7,6 +7,7 @@
 #include "app/program/error_box.h"
 #include "app/window/form1.h"
 #include "app/window/form2.h"
+#include "app/window/own_look.h"
 
 namespace quill::app {
 
@@ -15,6 +16,7 @@ int Project1(int argc, char** argv, WaveformFactory makeWaveform) {
     QApplication application(argc, argv);
     // The name on the task bar and the caption of the error box.
     QApplication::setApplicationName(QStringLiteral("QUILLMONT"));
+    UseOwnLook(application);
     SetErrorReport(ShowErrorBox);
     TForm2 form2;
     TForm1 form1(form2, makeWaveform());

@@ -1,7 +1,7 @@
 """What a person sees: screenshots of parts of the screen, and the few
 questions the look checks ask of them (which colour fills an area, is a
 text colour drawn on it, does a caption end in its colon, where is the
-chart's red line)."""
+chart's red line, how well a text reads)."""
 import re
 import subprocess
 from collections import Counter
@@ -169,6 +169,21 @@ def different_pixels(shot, other, tolerance):
     return [(i % shot.width, i // shot.width)
             for i, (a, b) in enumerate(zip(shot.pixels(), other.pixels()))
             if not close(a, b, tolerance)]
+
+
+def luminance(pixel):
+    """WCAG relative luminance of an sRGB pixel."""
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in pixel)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(shot):
+    """WCAG contrast of a text region: its darkest against its lightest pixel."""
+    values = [luminance(p) for p in set(shot.pixels())]
+    return (max(values) + 0.05) / (min(values) + 0.05)
 
 
 def axis_labels(chart, background=(255, 255, 255)):

@@ -43,14 +43,15 @@ def _press(node):
     node.do_action(actions.index("Press"))
 
 
-def _app_of(pid):
+def _apps_of(pid):
+    apps = []
     for app in _children(Atspi.get_desktop(0)):
         try:
             if app.get_process_id() == pid:
-                return app
+                apps.append(app)
         except GLib.Error:  # an application that just went away
             continue
-    return None
+    return apps
 
 
 def start_desktop(processes):
@@ -75,12 +76,20 @@ def centre(node):
 class Program:
     def __init__(self, process):
         self.process = process
-        self.app = wait_until(lambda: _app_of(process.pid), "the program on the accessibility bus",
-                              30)
-        # Nothing here runs a main loop to keep a cache current: ask every time.
-        self.app.set_cache_mask(Atspi.Cache.NONE)
-        self.main = wait_until(lambda: self._window(lambda w: w.get_name() == "Quillmont"),
-                               "the main window")
+        # Under the GTK platform theme the process is on the bus twice, an
+        # empty GTK application first: ours is the one with the main window.
+        self.app, self.main = wait_until(lambda: self._app_and_main(process.pid),
+                                         "the program's main window on the accessibility bus", 30)
+
+    def _app_and_main(self, pid):
+        for self.app in _apps_of(pid):
+            if main := self._window(lambda w: w.get_name() == "Quillmont"):
+                # Nothing here runs a main loop to keep a cache current: ask
+                # every time. Only ours: GTK's application fills libatspi's
+                # cache, whose upkeep then asks it from inside an event and deadlocks.
+                self.app.set_cache_mask(Atspi.Cache.NONE)
+                return self.app, main
+        return None
 
     def _window(self, matches):
         return next((w for w in _children(self.app) if _showing(w) and matches(w)), None)

@@ -13,6 +13,7 @@ import time
 import tty
 
 _PR_SET_PDEATHSIG = 1
+_LOOK_VARIABLES = ("QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "GTK_THEME")
 _libc = ctypes.CDLL(None, use_errno=True)
 
 
@@ -184,9 +185,15 @@ class Processes:
                              stdout=subprocess.PIPE, log=f"vport-{mode}.log")
         return VirtualPort(process)
 
-    def start_program(self, path, ports_dir):
+    def start_program(self, path, ports_dir, look=None):
+        """Starts a program; `look`, when given, replaces the desktop's theme
+        and style variables (QT_QPA_PLATFORMTHEME, QT_STYLE_OVERRIDE, GTK_THEME)."""
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                    QUILLMONT_PORTS=ports_dir, XDG_RUNTIME_DIR=self.workdir)
+        if look is not None:
+            for name in _LOOK_VARIABLES:
+                env.pop(name, None)
+            env.update(look)
         return self.start([path], env=env, log=os.path.basename(path) + ".log")
 
     def log(self, name):
