@@ -29,7 +29,7 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 # The serial component and the window's serial tests under TSan; the whole
 # programs are exercised by the other two builds.
 TSAN_OPTIONS="halt_on_error=1:suppressions=$PWD/tests/tsan.supp" \
-CTEST_EXCLUDE='^(programs_smoke|e2e_programs|e2e_wayland)$' \
+CTEST_EXCLUDE='^(programs_smoke|e2e_programs|e2e_wayland|e2e_themes)$' \
     run_suite build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=thread -DQUILL_BUILD_BENCH=OFF
 
 # CI also checks the C++ format, runs the unit tests once more beside a CPU
