@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "port_names.h"
+#include "run_ports.h"
 
 namespace quill::comm {
 
@@ -57,6 +58,8 @@ PortTree ScanPortTree(const std::string& portsDir, const std::string& sysClassTt
                       const std::string& devDir) {
     PortTree tree;
     if (!portsDir.empty()) tree.entries = ReadPortsDirectory(portsDir);
+    // emplace: the directory's own entry wins over a name given for this run.
+    for (auto& [name, path] : RunPorts()) tree.entries.emplace(name, path);
     tree.ttys = ReadTtyClass(sysClassTty);
     tree.devDir = devDir;
     return tree;

@@ -1,101 +1,141 @@
 #include "app/program/command_line.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "app/program/command_options.h"
+#include "app/program/start_args.h"
+#include "comm/port_names.h"
+#include "comm/run_ports.h"
 #include "quill_version.h"
 
 namespace quill::app {
 namespace {
-
-// The options QGuiApplication and QApplication take themselves: accepted
-// here so that they still reach Qt, and kept out of the help.
-struct QtOption {
-    const char* name;
-    bool takesValue;
-};
-constexpr QtOption kQtOptions[] = {
-    {"platform", true},
-    {"platformpluginpath", true},
-    {"platformtheme", true},
-    {"plugin", true},
-    {"qwindowgeometry", true},
-    {"qwindowicon", true},
-    {"qwindowtitle", true},
-    {"display", true},
-    {"geometry", true},
-    {"title", true},
-    {"name", true},
-    {"style", true},
-    {"stylesheet", true},
-    {"session", true},
-    {"reverse", false},
-    {"widgetcount", false},
-    {"nograb", false},
-    {"dograb", false},
-    {"sync", false},
-};
 
 void Print(FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
     std::fflush(stream);
 }
 
+// One line on stderr, and the program ends with 2.
+class Complaint {
+public:
+    explicit Complaint(QString program) : program_(std::move(program)) {}
+    int operator()(const std::string& text) const {
+        Print(stderr, program_ + QStringLiteral(": ") + QString::fromStdString(text) + u'\n');
+        return 2;
+    }
+
+private:
+    QString program_;
+};
+
+template <typename Value, typename Reader>
+bool ReadOption(const QCommandLineParser& parser, const char* names, const char* longName,
+                std::string_view accepts, Reader read, std::optional<Value>& into,
+                std::string& error) {
+    if (!parser.isSet(QString::fromLatin1(longName))) return true;
+    const std::string text = parser.value(QString::fromLatin1(longName)).toStdString();
+    into = read(text);
+    if (!into)
+        error = std::string(names) + " takes " + std::string(accepts) + ", not '" + text + "'";
+    return into.has_value();
+}
+
+// A record file must be there to append to before any window shows; it is
+// created when missing and never truncated.
+bool CheckRecordFile(const std::string& option, const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    error = option + " cannot append to '" + path + "': " + std::strerror(errno);
+    return false;
+}
+
+// The options after parsing; "" in error when every one is good.
+StartOptions ReadStart(const QCommandLineParser& parser, std::string& error) {
+    StartOptions start;
+    const bool good = ReadOption(parser, "-b/--baudrate", "baudrate", kRateAccepts, ReadRate,
+                                 start.baudRate, error) &&
+                      ReadOption(parser, "-d/--databits", "databits", kDataBitsAccepts,
+                                 ReadDataBits, start.byteSize, error) &&
+                      ReadOption(parser, "-p/--parity", "parity", kParityAccepts, ReadParity,
+                                 start.parity, error) &&
+                      ReadOption(parser, "-s/--stopbits", "stopbits", kStopBitsAccepts,
+                                 ReadStopBits, start.stopBits, error);
+    if (!good) return start;
+    start.hex = parser.isSet(QStringLiteral("hex"));
+    start.reconnect = parser.isSet(QStringLiteral("reconnect"));
+    start.logFile = parser.value(QStringLiteral("log")).toStdString();
+    start.traceFile = parser.value(QStringLiteral("trace")).toStdString();
+    if (parser.isSet(QStringLiteral("log")) && !CheckRecordFile("--log", start.logFile, error))
+        return start;
+    if (parser.isSet(QStringLiteral("trace")) &&
+        !CheckRecordFile("--trace", start.traceFile, error))
+        return start;
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) {
+        error = "PORT is one port, and '" + positional.at(1).toStdString() + "' is one too many";
+        return start;
+    }
+    if (positional.size() == 1) {
+        const auto choice =
+            ChoosePort(positional.constFirst().toStdString(), comm::CurrentPortMap(), CanonicalOf);
+        if (const auto* complaint = std::get_if<std::string>(&choice)) {
+            error = "PORT " + *complaint;
+            return start;
+        }
+        const PortChoice& port = std::get<PortChoice>(choice);
+        if (!port.runPath.empty())
+            comm::AddRunPort("COM" + std::to_string(port.number), port.runPath);
+        start.port = port.number;
+        start.openAtStart = true;
+    }
+    return start;
+}
+
 }  // namespace
 
-std::optional<int> AnswerCommandLine(int argc, char** argv) {
+CommandLine AnswerCommandLine(int argc, char** argv) {
     // Without arguments nothing is parsed, so the window starts as it always did.
-    if (argc < 2) return std::nullopt;
+    if (argc < 2) return {};
     // The parser wants an application object; this one needs no display and
     // is gone before QApplication is made.
     int coreArgc = argc;
     const QCoreApplication core(coreArgc, argv);
     const QString program = QFileInfo(QCoreApplication::arguments().constFirst()).fileName();
+    const Complaint complain(program);
 
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(
-        QStringLiteral("Serial-port terminal with a calculator, a waveform chart of received "
-                       "data and byte sums.\nRun without options to open the window."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    for (const QtOption& qt : kQtOptions) {
-        QCommandLineOption option(QString::fromLatin1(qt.name));
-        if (qt.takesValue) option.setValueName(QStringLiteral("value"));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
-
-    const bool parsed = parser.parse(QCoreApplication::arguments());
-    QString error = parser.errorText();
-    if (parsed && !parser.positionalArguments().isEmpty())
-        error = QStringLiteral("Unexpected argument '%1'.")
-                    .arg(parser.positionalArguments().constFirst());
-    if (!error.isEmpty()) {
-        Print(stderr, program + QStringLiteral(": ") + error + u'\n' + parser.helpText());
-        return 2;
-    }
+    AddOptions(parser);
+    if (!parser.parse(QCoreApplication::arguments()))
+        return {complain(parser.errorText().toStdString() + " See --help."), {}};
     if (parser.isSet(QStringLiteral("help"))) {
         Print(stdout, parser.helpText());
-        return 0;
+        return {0, {}};
     }
     if (parser.isSet(QStringLiteral("help-all"))) {
-        QString qtOptions;
-        for (const QtOption& qt : kQtOptions)
-            qtOptions += QStringLiteral("  -%1%2\n")
-                             .arg(QString::fromLatin1(qt.name),
-                                  qt.takesValue ? QStringLiteral(" <value>") : QString());
-        Print(stdout, parser.helpText() +
-                          QStringLiteral("\nQt options, passed on to the window:\n") + qtOptions);
-        return 0;
+        Print(stdout, parser.helpText() + QtOptionsHelp());
+        return {0, {}};
     }
     if (parser.isSet(QStringLiteral("version"))) {
         Print(stdout, program + QStringLiteral(" " QUILLMONT_VERSION "\n"));
-        return 0;
+        return {0, {}};
     }
-    return std::nullopt;
+    std::string error;
+    CommandLine answer{std::nullopt, ReadStart(parser, error)};
+    if (!error.empty()) answer.exitCode = complain(error);
+    return answer;
 }
 
 }  // namespace quill::app

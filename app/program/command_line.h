@@ -1,14 +1,22 @@
-// --help and --version, answered before any window or display is needed.
+// The command line, answered before any window or display is needed.
 #pragma once
 
 #include <optional>
 
+#include "app/window/start_options.h"
+
 namespace quill::app {
 
-// Reads the options. Returns the exit code when the program should stop
-// here (0 after --help or --version, 2 after a bad argument), nothing when
-// the window should open. Qt's own options (-style, -platform, ...) pass
-// through to QApplication.
-std::optional<int> AnswerCommandLine(int argc, char** argv);
+struct CommandLine {
+    // Set when the program ends here: 0 after --help, --version or --list,
+    // 2 after a bad argument (one line on stderr naming it).
+    std::optional<int> exitCode;
+    StartOptions start;
+};
+
+// Qt's own options (-style, -platform, ...) pass through to QApplication.
+// A PORT given as a device path that no COM name leads to is named for this
+// run here (comm::AddRunPort).
+CommandLine AnswerCommandLine(int argc, char** argv);
 
 }  // namespace quill::app

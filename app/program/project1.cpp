@@ -12,7 +12,8 @@
 namespace quill::app {
 
 int Project1(int argc, char** argv, WaveformFactory makeWaveform) {
-    if (const std::optional<int> exitCode = AnswerCommandLine(argc, argv)) return *exitCode;
+    const CommandLine commandLine = AnswerCommandLine(argc, argv);
+    if (commandLine.exitCode) return *commandLine.exitCode;
     QApplication application(argc, argv);
     // The name on the task bar and the caption of the error box.
     QApplication::setApplicationName(QStringLiteral("QUILLMONT"));
@@ -21,6 +22,7 @@ int Project1(int argc, char** argv, WaveformFactory makeWaveform) {
     TForm2 form2;
     TForm1 form1(form2, makeWaveform());
     form1.show();
+    form1.Start(commandLine.start);
     return QApplication::exec();
 }
 

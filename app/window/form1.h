@@ -35,6 +35,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "app/controls/combo_box.h"
@@ -45,6 +46,7 @@
 #include "app/port/notify_bridge.h"
 #include "app/port/port_tooltip_cache.h"
 #include "app/port/port_watch.h"
+#include "app/window/start_options.h"
 #include "calc/outcome.h"
 #include "comm/comm.h"
 
@@ -61,6 +63,8 @@ public:
     ~TForm1() override;
 
     void ShowNotice(const QString& text, const QString& title);
+    // The command line's selections; opens the port when it names one.
+    void Start(const StartOptions& options);
 
     // Controls, in creation order.
     QLabel Label1{this}, Label2{this}, Label3{this}, Label4{this}, Label5{this}, Label6{this};
@@ -123,6 +127,8 @@ private:
     void SetButtonEnabled(QPushButton& button, bool enabled);
     void ApplyPort();
     void ApplyBaudRate();
+    void SelectRate(uint32_t rate);
+    std::optional<uint32_t> SelectedRate() const;
     void ApplyByteSize();
     void ApplyParity();
     void ApplyStopBits();
@@ -131,6 +137,8 @@ private:
     void SendBytes(const uint8_t* bytes, size_t count);
 
     TForm2& form2_;
+    StartOptions start_;
+    std::optional<uint32_t> extraRate_;  // a rate the list lacks, added at its end
     bool placed_ = false;
     // After Comm1: it uses Comm1, and clears Comm1's waker when it goes.
     NotifyBridge bridge_{Comm1, this};

@@ -33,7 +33,7 @@ void TForm1::Button10Click() {
     Comm1.OpenPort();
     PortOpen = 1;
     ShowNotice(QStringLiteral("串口已经成功打开！"), QStringLiteral("成功！"));
-    Button6.setText(kCharacterMode);
+    Button6.setText(start_.hex ? kHexMode : kCharacterMode);
     SetButtonEnabled(Button10, false);
     SetButtonEnabled(Button11, true);
 }
@@ -82,7 +82,7 @@ void TForm1::ApplyPort() {
 }
 
 void TForm1::ApplyBaudRate() {
-    if (auto rate = BaudRateList().At(ComboBox2.ItemIndex())) Comm1.SetBaudRate(*rate);
+    if (auto rate = SelectedRate()) Comm1.SetBaudRate(*rate);
 }
 
 void TForm1::ApplyByteSize() {

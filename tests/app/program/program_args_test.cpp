@@ -38,6 +38,8 @@ Finished RunProgram(const std::string& program, const std::vector<std::string>& 
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ::unsetenv(name);
+        // No ports directory of the user's: a COM name leads where this machine says.
+        ::setenv("QUILLMONT_PORTS", "/quillmont-none", 1);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
@@ -110,6 +112,10 @@ TEST_P(ProgramArgsTest, AnswersWithoutAWindow) {
         EXPECT_EQ(FirstLine(text).rfind(WithName(c.firstLine, name), 0), 0u) << text;
         EXPECT_NE(text.find(c.alsoHas), std::string::npos) << text;
         EXPECT_EQ(c.onStdout ? run.err : run.out, "");
+        // A refusal is one line, whatever the option.
+        if (c.exitCode == 2) {
+            EXPECT_EQ(text, FirstLine(text));
+        }
     }
 }
 
@@ -129,21 +135,61 @@ INSTANTIATE_TEST_SUITE_P(
                  kVersion.c_str(),
                  true,
                  QUILLMONT_VERSION},
-        ArgsCase{"UnknownOption", {"--bogus"}, 2, "{}: Unknown option 'bogus'.", false, "Usage: "},
-        ArgsCase{"UnknownShortOption", {"-x"}, 2, "{}: Unknown option 'x'.", false, "Usage: "},
-        ArgsCase{"StrayArgument", {"COM1"}, 2, "{}: Unexpected argument 'COM1'.", false, "Usage: "},
+        ArgsCase{"UnknownOption", {"--bogus"}, 2, "{}: Unknown option 'bogus'.", false, "--help"},
+        ArgsCase{"UnknownShortOption", {"-x"}, 2, "{}: Unknown option 'x'.", false, "--help"},
         ArgsCase{"BadOptionBeatsHelp",
                  {"--help", "--bogus"},
                  2,
                  "{}: Unknown option 'bogus'.",
                  false,
-                 "Usage: "},
+                 "--help"},
         ArgsCase{"QtOptionWithoutValue",
                  {"-style"},
                  2,
                  "{}: Missing value after '-style'.",
                  false,
-                 "Usage: "}),
+                 "--help"},
+        // A bad value names its option and what it takes.
+        ArgsCase{
+            "DataBits", {"-d", "9"}, 2, "{}: -d/--databits takes 5, 6, 7 or 8, not '9'", false, ""},
+        ArgsCase{"Parity", {"--parity=x"}, 2, "{}: -p/--parity takes none, even", false, "'x'"},
+        ArgsCase{"RateZero", {"-b", "0"}, 2, "{}: -b/--baudrate takes a positive", false, "'0'"},
+        ArgsCase{"RateNotANumber", {"-b", "9600x"}, 2, "{}: -b/--baudrate takes", false, "'9600x'"},
+        ArgsCase{"RateTooLarge", {"-b", "4294967296"}, 2, "{}: -b/--baudrate takes", false, ""},
+        ArgsCase{
+            "StopBits", {"-s", "3"}, 2, "{}: -s/--stopbits takes 1, 1.5 or 2, not '3'", false, ""},
+        ArgsCase{"MissingValue", {"-b"}, 2, "{}: Missing value after '-b'.", false, ""},
+        ArgsCase{
+            "PortBeyondTheList", {"com49"}, 2, "{}: PORT takes COM1 to COM48", false, "'com49'"},
+        ArgsCase{"PortNotAName", {"ttyUSB0"}, 2, "{}: PORT takes COM1 to COM48", false, ""},
+        ArgsCase{
+            "PortLeadingNowhere", {"COM48"}, 2, "{}: PORT COM48 leads to no device", false, ""},
+        ArgsCase{"PathNotThere",
+                 {"/dev/quillmont-none"},
+                 2,
+                 "{}: PORT '/dev/quillmont-none' does not exist",
+                 false,
+                 ""},
+        ArgsCase{"TwoPorts", {"COM48", "COM47"}, 2, "{}: PORT", false, ""},
+        ArgsCase{"LogInAMissingFolder",
+                 {"--log", "/quillmont-none/a.log"},
+                 2,
+                 "{}: --log cannot append to '/quillmont-none/a.log': No such file",
+                 false,
+                 ""},
+        ArgsCase{"TraceInAMissingFolder",
+                 {"--trace=/quillmont-none/t"},
+                 2,
+                 "{}: --trace cannot append",
+                 false,
+                 ""},
+        // The options alone need no device, so only the bad one counts.
+        ArgsCase{"BadValueAmongGoodOnes",
+                 {"-b", "921600", "--hex", "-p", "odd", "-s", "1.5", "-d", "x"},
+                 2,
+                 "{}: -d/--databits",
+                 false,
+                 ""}),
     [](const auto& p) { return std::string(p.param.label); });
 
 // The demo port answers the same two questions the same way.
