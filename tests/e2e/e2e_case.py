@@ -51,12 +51,16 @@ class ProgramCase(unittest.TestCase):
     variant: Variant
     session: Session
 
-    def launch(self, mode):
+    def launch(self, mode, args=(), ports=None):
+        """A virtual port in mode, registered as COM1 in a ports directory of
+        its own (or in `ports`), and the program with args (or with what
+        args(vport) gives)."""
         processes = self.session.processes
-        ports = tempfile.mkdtemp(dir=processes.workdir)
+        ports = ports or tempfile.mkdtemp(dir=processes.workdir)
         vport = processes.start_vport(self.session.vport, mode, ports)
         self.addCleanup(processes.stop, vport.process)
-        program = processes.start_program(self.session.programs[self.variant.name], ports)
+        program = processes.start_program(self.session.programs[self.variant.name], ports,
+                                          args=args(vport) if callable(args) else args)
         self.addCleanup(self._report_log, os.path.basename(program.args[0]) + ".log")
         self.addCleanup(processes.stop, program)
         return vport, Program(program)

@@ -185,16 +185,22 @@ class Processes:
                              stdout=subprocess.PIPE, log=f"vport-{mode}.log")
         return VirtualPort(process)
 
-    def start_program(self, path, ports_dir, look=None):
-        """Starts a program; `look`, when given, replaces the desktop's theme
-        and style variables (QT_QPA_PLATFORMTHEME, QT_STYLE_OVERRIDE, GTK_THEME)."""
+    def start_program(self, path, ports_dir, look=None, args=(), user=None):
+        """Starts a program with args; `look`, when given, replaces the
+        desktop's theme and style variables (QT_QPA_PLATFORMTHEME,
+        QT_STYLE_OVERRIDE, GTK_THEME); `user` (uid, gid) runs it as another
+        user, with no supplementary groups."""
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                    QUILLMONT_PORTS=ports_dir, XDG_RUNTIME_DIR=self.workdir)
         if look is not None:
             for name in _LOOK_VARIABLES:
                 env.pop(name, None)
             env.update(look)
-        return self.start([path], env=env, log=os.path.basename(path) + ".log")
+        command = [path, *args]
+        if user is not None:
+            command = ["setpriv", f"--reuid={user[0]}", f"--regid={user[1]}", "--clear-groups",
+                       *command]
+        return self.start(command, env=env, log=os.path.basename(path) + ".log")
 
     def log(self, name):
         try:
