@@ -151,13 +151,13 @@ class Processes:
         for process in reversed(list(self._running)):
             self.stop(process)
 
-    def start_xvfb(self, *options):
+    def start_xvfb(self, *options, size="1024x768"):
         """Starts Xvfb on a display it picks itself; returns it and ":N"."""
         read_end, write_end = os.pipe()
         with os.fdopen(read_end, "rb") as numbers:
             try:
                 process = self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                      "1024x768x24", "-nolisten", "tcp", "-noreset", *options],
+                                      f"{size}x24", "-nolisten", "tcp", "-noreset", *options],
                                      log="xvfb.log", pass_fds=(write_end,))
             finally:
                 os.close(write_end)
@@ -185,22 +185,23 @@ class Processes:
                              stdout=subprocess.PIPE, log=f"vport-{mode}.log")
         return VirtualPort(process)
 
-    def start_program(self, path, ports_dir, look=None, args=(), user=None):
+    def start_program(self, path, ports_dir, look=None, args=(), user=None, env=None):
         """Starts a program with args; `look`, when given, replaces the
         desktop's theme and style variables (QT_QPA_PLATFORMTHEME,
         QT_STYLE_OVERRIDE, GTK_THEME); `user` (uid, gid) runs it as another
-        user, with no supplementary groups."""
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                   QUILLMONT_PORTS=ports_dir, XDG_RUNTIME_DIR=self.workdir)
+        user, with no supplementary groups; `env` adds variables."""
+        variables = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                         QUILLMONT_PORTS=ports_dir, XDG_RUNTIME_DIR=self.workdir)
         if look is not None:
             for name in _LOOK_VARIABLES:
-                env.pop(name, None)
-            env.update(look)
+                variables.pop(name, None)
+            variables.update(look)
+        variables.update(env or {})
         command = [path, *args]
         if user is not None:
             command = ["setpriv", f"--reuid={user[0]}", f"--regid={user[1]}", "--clear-groups",
                        *command]
-        return self.start(command, env=env, log=os.path.basename(path) + ".log")
+        return self.start(command, env=variables, log=os.path.basename(path) + ".log")
 
     def log(self, name):
         try:
