@@ -1,11 +1,18 @@
 // What the port list's tooltips say: the device each name leads to right now,
 // and, where this user could not open it, why and how to get access. Open
 // COM itself would only say "Error opening serial port.".
+//
+// A device that another program holds says who (port_facts.h). A holder
+// this user cannot see (another user's, with TIOCEXCL alone) shows only in
+// that the last open failed: the window notes each open's outcome, and a
+// ttyACM refused while ModemManager runs names ModemManager.
 #pragma once
 
 #include <QString>
 #include <string>
 #include <vector>
+
+#include "app/port/port_facts.h"
 
 namespace quill::app {
 
@@ -14,5 +21,13 @@ namespace quill::app {
 // for their groups, which may take long: off the window thread
 // (PortTooltipCache), and once for all items.
 std::vector<QString> PortTooltips(const std::string& portsDir, int count);
+// The same, reading the system where `paths` say and leaving out the
+// process `self` as a holder.
+std::vector<QString> PortTooltipsFrom(const std::string& portsDir, int count,
+                                      const SystemPaths& paths, pid_t self);
+
+// Whether the last open of `device` (a path) failed; the next scans read
+// it. Any thread.
+void NoteOpenOutcome(const std::string& device, bool opened);
 
 }  // namespace quill::app
