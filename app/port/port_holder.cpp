@@ -84,23 +84,23 @@ ProcSnapshot ReadProc(const std::string& root, pid_t self) {
 }
 
 std::optional<Holder> HolderOf(const ProcSnapshot& procs, const std::string& device) {
-    const auto named = [&](pid_t pid) {
+    const auto named = [&](pid_t pid, bool locked) {
         const auto name = procs.names.find(pid);
-        return Holder{pid, name != procs.names.end() ? name->second : std::string()};
+        return Holder{pid, name != procs.names.end() ? name->second : std::string(), locked};
     };
     struct stat info {};
     if (::stat(device.c_str(), &info) == 0) {
         for (const LockLine& lock : procs.locks) {
             if (lock.major == major(info.st_dev) && lock.minor == minor(info.st_dev) &&
                 lock.inode == info.st_ino)
-                return named(lock.pid);
+                return named(lock.pid, true);
         }
     }
     // The kernel links each open file to its resolved path.
     std::error_code ec;
     const fs::path real = fs::canonical(device, ec);
     const auto opener = procs.openFiles.find(ec ? device : real.string());
-    if (opener != procs.openFiles.end()) return named(opener->second);
+    if (opener != procs.openFiles.end()) return named(opener->second, false);
     return std::nullopt;
 }
 

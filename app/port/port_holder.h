@@ -36,6 +36,9 @@ std::optional<LockLine> ParseLockLine(std::string_view line);
 struct Holder {
     pid_t pid = 0;
     std::string name;  // of /proc/PID/comm
+    // Found in /proc/locks. Otherwise it only has the device open, which
+    // stops another open only with TIOCEXCL, and that cannot be seen.
+    bool locked = false;
     bool operator==(const Holder&) const = default;
 };
 

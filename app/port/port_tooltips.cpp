@@ -37,6 +37,19 @@ bool WasRefused(const std::string& path) {
     return refusals.devices.contains(Resolved(path));
 }
 
+// A program that has the device open without a lock may still let us open
+// it (the virtual port keeps its pty open for good): it is named once an
+// open has failed.
+PortFacts TipFacts(const std::string& path, const ProcSnapshot& procs, const SystemPaths& paths) {
+    const bool refused = WasRefused(path);
+    PortFacts facts = FactsOf(path, procs, paths, refused);
+    if (!refused && facts.holder && !facts.holder->locked) {
+        facts.holder.reset();
+        facts.modemManager.reset();
+    }
+    return facts;
+}
+
 }  // namespace
 
 void NoteOpenOutcome(const std::string& device, bool opened) {
@@ -69,7 +82,7 @@ std::vector<QString> PortTooltipsFrom(const std::string& portsDir, int count,
         }
         QString tip =
             QStringLiteral("COM%1 → %2").arg(i + 1).arg(QString::fromStdString(found->second));
-        const PortFacts facts = FactsOf(found->second, procs, paths, WasRefused(found->second));
+        const PortFacts facts = TipFacts(found->second, procs, paths);
         QStringList reasons;
         if (const std::string hint = AccessHint(facts.access, found->second); !hint.empty())
             reasons << QString::fromStdString(hint);

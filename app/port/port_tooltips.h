@@ -2,10 +2,12 @@
 // and, where this user could not open it, why and how to get access. Open
 // COM itself would only say "Error opening serial port.".
 //
-// A device that another program holds says who (port_facts.h). A holder
-// this user cannot see (another user's, with TIOCEXCL alone) shows only in
-// that the last open failed: the window notes each open's outcome, and a
-// ttyACM refused while ModemManager runs names ModemManager.
+// A device that another program has locked says who (port_facts.h). One
+// that another program only has open may still open here (TIOCEXCL, which
+// would stop it, cannot be seen): its holder is named once an open of it
+// failed. The window notes each open's outcome; a ttyACM refused while
+// ModemManager runs, with no holder to be seen (another user's), names
+// ModemManager.
 #pragma once
 
 #include <QString>

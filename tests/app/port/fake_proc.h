@@ -18,7 +18,7 @@
 namespace quill::app {
 
 inline void PrintTo(const Holder& holder, std::ostream* out) {
-    *out << holder.name << " (pid " << holder.pid << ")";
+    *out << holder.name << " (pid " << holder.pid << (holder.locked ? ", locked)" : ")");
 }
 inline void PrintTo(const LockLine& lock, std::ostream* out) {
     *out << "pid " << lock.pid << " on " << lock.major << ":" << lock.minor << ":" << lock.inode;

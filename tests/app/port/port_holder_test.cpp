@@ -56,12 +56,12 @@ TEST(HolderOf, FindsTheLockerElseTheOpenerButNeverUs) {
         std::vector<std::string> opener200;  // the open files of "screen", pid 200
         std::optional<Holder> holder;
     } cases[] = {
-        {"LockedBy100", {FakeProc::LockLineOf(device, 100)}, {}, Holder{100, "picocom"}},
+        {"LockedBy100", {FakeProc::LockLineOf(device, 100)}, {}, Holder{100, "picocom", true}},
         {"TheLockerBeforeAnOpener",
          {FakeProc::LockLineOf(device, 100)},
          {device},
-         Holder{100, "picocom"}},
-        {"OpenedBy200", {}, {"/dev/null", device}, Holder{200, "screen"}},
+         Holder{100, "picocom", true}},
+        {"OpenedBy200", {}, {"/dev/null", device}, Holder{200, "screen", false}},
         {"OurOwnLock", {FakeProc::LockLineOf(device, kSelf)}, {}, std::nullopt},
         {"ALockOnAnotherInode", {FakeProc::LockLineOf(device, 100, 1)}, {}, std::nullopt},
         {"AnotherFileOpen", {}, {other}, std::nullopt},
@@ -96,7 +96,7 @@ TEST(HolderOf, FindsARealProcessThatHoldsAPty) {
         ASSERT_TRUE(child.Held());
         ProcSnapshot procs = ReadProc("/proc", ::getpid());
         if (c.byLockAlone) procs.openFiles.clear();
-        EXPECT_EQ(HolderOf(procs, line.SlavePath()), (Holder{child.Pid(), c.name}));
+        EXPECT_EQ(HolderOf(procs, line.SlavePath()), (Holder{child.Pid(), c.name, c.byLockAlone}));
     }
 }
 

@@ -23,21 +23,38 @@ std::vector<std::string> Texts(const std::vector<QString>& tips) {
     return texts;
 }
 
+// A lock names its holder at once. A program that only has the device open
+// may not stop an open (the virtual port keeps its pty so): it is named once
+// an open failed.
 TEST(PortTooltips, AHeldPortNamesItsHolderAndAFreeOneReadsAsBefore) {
-    comm::testing::PtyLine held;
-    comm::testing::PtyLine free;
-    const comm::testing::TempDir ports;
-    fs::create_symlink(held.SlavePath(), ports.path() / "COM1");
-    fs::create_symlink(free.SlavePath(), ports.path() / "COM2");
-    const HoldingChild child(held.SlavePath(), Guard::Flock, "quill-flock");
-    ASSERT_TRUE(child.Held());
-    const std::vector<QString> expected = {
-        QStringLiteral("COM1 → %1: in use by quill-flock (pid %2).")
-            .arg(QString::fromStdString(held.SlavePath()))
-            .arg(child.Pid()),
-        QStringLiteral("COM2 → %1").arg(QString::fromStdString(free.SlavePath())),
+    struct Case {
+        Guard guard;
+        const char* name;
+        bool refused;
+        bool named;
+    } cases[] = {
+        {Guard::Flock, "quill-flock", false, true},
+        {Guard::Exclusive, "quill-excl", false, false},
+        {Guard::Exclusive, "quill-excl", true, true},
     };
-    EXPECT_EQ(Texts(PortTooltips(ports.path().string(), 2)), Texts(expected));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.refused ? ", refused" : ""));
+        comm::testing::PtyLine held;
+        comm::testing::PtyLine free;
+        const comm::testing::TempDir ports;
+        fs::create_symlink(held.SlavePath(), ports.path() / "COM1");
+        fs::create_symlink(free.SlavePath(), ports.path() / "COM2");
+        const HoldingChild child(held.SlavePath(), c.guard, c.name);
+        ASSERT_TRUE(child.Held());
+        NoteOpenOutcome(held.SlavePath(), !c.refused);
+        QString com1 = QStringLiteral("COM1 → %1").arg(QString::fromStdString(held.SlavePath()));
+        if (c.named)
+            com1 += QStringLiteral(": in use by %1 (pid %2).").arg(c.name).arg(child.Pid());
+        const std::vector<QString> expected = {
+            com1, QStringLiteral("COM2 → %1").arg(QString::fromStdString(free.SlavePath()))};
+        EXPECT_EQ(Texts(PortTooltips(ports.path().string(), 2)), Texts(expected));
+        NoteOpenOutcome(held.SlavePath(), true);
+    }
 }
 
 TEST(PortTooltips, ARefusedTtyAcmNamesModemManagerUntilItOpens) {
