@@ -31,6 +31,11 @@ bool PortTooltipCache::RescanIfMoved() {
     return true;
 }
 
+void PortTooltipCache::OpenOutcome(const std::string& device, bool opened) {
+    NoteOpenOutcome(device, opened);
+    Rescan();
+}
+
 void PortTooltipCache::Start() {
     // getenv here, not beside a setenv on the window thread.
     std::string portsDir = comm::PortsDirectory();

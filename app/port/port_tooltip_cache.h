@@ -39,6 +39,9 @@ public:
     // Rescans when the ports directory is another than the last scan read
     // (the environment names it); true when it did.
     bool RescanIfMoved();
+    // Open COM's outcome on `device` (the path its name led to): a refusal
+    // may have a reason that only a scan can name (port_tooltips.h).
+    void OpenOutcome(const std::string& device, bool opened);
 
 signals:
     void Scanned();
