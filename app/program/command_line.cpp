@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/port/port_listing.h"
 #include "app/program/command_options.h"
 #include "app/program/start_args.h"
 #include "comm/port_names.h"
@@ -132,6 +133,7 @@ CommandLine AnswerCommandLine(int argc, char** argv) {
         Print(stdout, program + QStringLiteral(" " QUILLMONT_VERSION "\n"));
         return {0, {}};
     }
+    if (parser.isSet(QStringLiteral("list"))) return {PrintPortList(stdout, stderr), {}};
     std::string error;
     CommandLine answer{std::nullopt, ReadStart(parser, error)};
     if (!error.empty()) answer.exitCode = complain(error);

@@ -124,6 +124,7 @@ private:
     bool CharacterMode() const;
     void ReopenWith(void (TForm1::*apply)());
     void ShowPortClosed();
+    void OpenComm1();
     void SetButtonEnabled(QPushButton& button, bool enabled);
     void ApplyPort();
     void ApplyBaudRate();

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/port/port_settings.h"
+#include "comm/port_names.h"
 #include "app/sound/beep.h"
 #include "app/window/captions.h"
 #include "app/window/form1.h"
@@ -30,7 +31,7 @@ void TForm1::Button10Click() {
     ApplyStopBits();
     SetButtonEnabled(Button10, true);
     SetButtonEnabled(Button11, false);
-    Comm1.OpenPort();
+    OpenComm1();
     PortOpen = 1;
     ShowNotice(QStringLiteral("串口已经成功打开！"), QStringLiteral("成功！"));
     Button6.setText(start_.hex ? kHexMode : kCharacterMode);
@@ -103,13 +104,26 @@ void TForm1::ApplyStopBits() {
     if (auto stop = StopBitsList().At(ComboBox5.ItemIndex())) Comm1.SetStopBits(*stop);
 }
 
+// A refusal may have a reason the port list's tooltip can name (the
+// program that holds the port): it looks again either way.
+void TForm1::OpenComm1() {
+    const std::string device = comm::ResolveCommName(Comm1.CommName());
+    try {
+        Comm1.OpenPort();
+    } catch (...) {
+        portTips_.OpenOutcome(device, false);
+        throw;
+    }
+    portTips_.OpenOutcome(device, true);
+}
+
 // A change while the port is open closes it, sets the one property and opens
 // it again; while closed the next Open COM reads all five lists.
 void TForm1::ReopenWith(void (TForm1::*apply)()) {
     if (Button10.isEnabled()) return;
     Comm1.ClosePort();
     (this->*apply)();
-    Comm1.OpenPort();
+    OpenComm1();
 }
 
 void TForm1::ComboBox1Change() { ReopenWith(&TForm1::ApplyPort); }

@@ -1,6 +1,10 @@
 """The command line through the real programs: PORT by COM name and by path,
-every setting, a rate the list lacks, and --hex."""
+every setting, a rate the list lacks, --hex, and --list."""
+import grp
 import os
+import subprocess
+import sys
+import tempfile
 
 from e2e_case import ProgramCase
 from e2e_ui import OPENED, list_named
@@ -93,3 +97,58 @@ class OptionsCase(ProgramCase):
                 pass
             return bytes(got)
         wait_for_equal(read, b"hi", "the bytes at the unnamed device")
+
+
+# Holds an exclusive flock on the device named first, as picocom and tio do,
+# until its input ends.
+FLOCK_HOLDER = """
+import fcntl, os, sys
+fd = os.open(sys.argv[1], os.O_RDWR | os.O_NOCTTY)
+fcntl.flock(fd, fcntl.LOCK_EX)
+print("locked", flush=True)
+sys.stdin.read()
+"""
+
+
+class ListCase(ProgramCase):
+    def list_ports(self, ports, user=None):
+        command = [self.session.programs[self.variant.name], "--list"]
+        if user:
+            command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", *command]
+        run = subprocess.run(command, capture_output=True, text=True, timeout=60,
+                             env=dict(os.environ, QUILLMONT_PORTS=ports))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        return {line.split()[0]: line.split(None, 4) for line in run.stdout.splitlines()}
+
+    def free_pty(self):
+        """A device nobody has open: the master is kept, the slave closed."""
+        master, slave = os.openpty()
+        path = os.ttyname(slave)
+        os.close(slave)
+        self.addCleanup(os.close, master)
+        return path
+
+    # Each port with its device and state: held by another program's flock,
+    # free, and, for a user outside the device's group, no permission.
+    def test_list_names_who_holds_a_port_and_who_may_not_open_it(self):
+        ports = tempfile.mkdtemp()
+        self.addCleanup(subprocess.run, ["rm", "-rf", ports])
+        os.chmod(ports, 0o755)  # the other user reads it too
+        held, free = self.free_pty(), self.free_pty()
+        os.symlink(held, os.path.join(ports, "COM2"))
+        os.symlink(free, os.path.join(ports, "COM3"))
+        holder = subprocess.Popen([sys.executable, "-c", FLOCK_HOLDER, held],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.stdin.close)
+        self.assertEqual(holder.stdout.readline().strip(), "locked")
+
+        listed = self.list_ports(ports)
+        self.assertEqual(listed["COM2"], ["COM2", held, "-", "-",
+                                          f"in use by python3 (pid {holder.pid})"])
+        self.assertEqual(listed["COM3"], ["COM3", free, "-", "-", "free"])
+        # As a serial device is: root:dialout, 0660.
+        os.chown(free, 0, grp.getgrnam("dialout").gr_gid)
+        os.chmod(free, 0o660)
+        self.assertEqual(self.list_ports(ports, user="nobody")["COM3"][4],
+                         "no permission (group dialout)")

@@ -13,7 +13,7 @@ import unittest
 from e2e_case import VARIANTS, ProgramCase, Session, start_run
 from e2e_look import LookCase
 from e2e_manners import MannersCase
-from e2e_options import OptionsCase
+from e2e_options import ListCase, OptionsCase
 from e2e_placement import PlacementCase
 from quill_testing import Processes, wait_for, wait_for_equal, wait_until
 from e2e_ui import XK_ESCAPE, XK_RETURN, start_desktop
@@ -168,7 +168,7 @@ def main(argv):
         session = Session(Processes(workdir), programs, argv[4])
         suite = unittest.TestSuite()
         for variant in VARIANTS:
-            for base in (SessionCase, LookCase, MannersCase, OptionsCase, PlacementCase):
+            for base in (SessionCase, LookCase, MannersCase, OptionsCase, ListCase, PlacementCase):
                 case = type(f"{variant.name}.{base.__name__}", (base,),
                             {"variant": variant, "session": session})
                 suite.addTests(t for t in unittest.defaultTestLoader.loadTestsFromTestCase(case)
