@@ -100,15 +100,28 @@ std::map<int, std::string> PortMap(const PortTree& tree) {
 std::string ResolveName(const std::string& commName, const PortTree& tree) {
     if (commName.find('/') != std::string::npos) return commName;
     if (commName.empty()) return "";
-    for (const std::string& key : {commName, Lower(commName)}) {
-        const auto entry = tree.entries.find(key);
-        if (entry != tree.entries.end()) return entry->second;
-    }
+    if (const std::optional<std::string> entry = EntryName(commName, tree))
+        return tree.entries.at(*entry);
     const std::optional<int> n = ComNumber(commName);
     if (!n) return "";
     const std::map<int, std::string> ports = PortMap(tree);
     const auto port = ports.find(*n);
     return port == ports.end() ? "" : port->second;
+}
+
+std::optional<std::string> EntryName(const std::string& commName, const PortTree& tree) {
+    if (commName.empty() || commName.find('/') != std::string::npos) return std::nullopt;
+    for (const std::string& key : {commName, Lower(commName)}) {
+        if (tree.entries.contains(key)) return key;
+    }
+    // "com2" also resolves through an entry "COM2", as PortMap numbers it.
+    const std::optional<int> n = ComNumber(commName);
+    if (!n) return std::nullopt;
+    for (const auto& [name, path] : tree.entries) {
+        if (ComNumber(name) == n && (name.starts_with("COM") || name.starts_with("com")))
+            return name;
+    }
+    return std::nullopt;
 }
 
 std::string PortsDirectoryFrom(const char* quillmontPorts, const char* xdgConfigHome,

@@ -42,6 +42,8 @@ std::optional<int> ComNumber(std::string_view name);
 std::map<int, std::string> PortMap(const PortTree& tree);
 // The device path behind commName, or "" when nothing is behind it.
 std::string ResolveName(const std::string& commName, const PortTree& tree);
+// The ports directory entry commName resolves through, if it does (rule 2).
+std::optional<std::string> EntryName(const std::string& commName, const PortTree& tree);
 
 // $QUILLMONT_PORTS, else ${XDG_CONFIG_HOME:-$HOME/.config}/quillmont/ports;
 // "" when neither can be worked out. Arguments may be null (unset).

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "tests/comm/testing_temp_dir.h"
@@ -72,6 +73,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolveCase{"COM48", ""}, ResolveCase{"COM", ""},
                       ResolveCase{"COM99999999999", ""}, ResolveCase{"LPT1", ""},
                       ResolveCase{"", ""}));
+
+// The entry a name resolves through: what a reconnect waits for to lead to
+// a device again. A numbered port or a path has none.
+TEST(EntryName, NamesTheEntryANameResolvesThrough) {
+    const std::map<std::string, std::optional<std::string>> cases = {
+        {"COM2", "COM2"},   {"com2", "COM2"},       {"COM5", "com5"},
+        {"Com5", "com5"},   {"COM7", "COM7"},       {"com7", "com7"},
+        {"board", "board"}, {"COM1", std::nullopt}, {"/dev/ttyUSB7", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [name, entry] : cases) EXPECT_EQ(EntryName(name, BenchTree()), entry) << name;
+}
 
 TEST(ResolveName, EmptyMachineHasNoPorts) {
     EXPECT_EQ(ResolveName("COM1", PortTree{}), "");

@@ -16,6 +16,7 @@ namespace {
 
 // dummy_hcd's one device controller, high speed.
 constexpr const char* kUdc = "dummy_udc.0";
+constexpr const char* kFirstSerial = "0001";
 
 std::string Hex4(uint16_t v) {
     char text[8];
@@ -47,7 +48,7 @@ ConfigfsGadget::ConfigfsGadget(const std::string& name, uint16_t vendor, uint16_
         MakeDir(root_ + "/strings/0x409");
         Write(root_ + "/strings/0x409/manufacturer", "Quillmont");
         Write(root_ + "/strings/0x409/product", name);
-        Write(root_ + "/strings/0x409/serialnumber", "0001");
+        Write(root_ + "/strings/0x409/serialnumber", kFirstSerial);
         MakeDir(root_ + "/configs/c.1");
         MakeDir(root_ + "/functions/ffs." + name);
         const std::string link = root_ + "/configs/c.1/ffs." + name;
@@ -85,6 +86,10 @@ bool ConfigfsGadget::Unplug() {
     if (!WriteFile(root_ + "/UDC", "\n")) return false;
     plugged_ = false;
     return true;
+}
+
+bool ConfigfsGadget::SetSerial(const std::string& serial) {
+    return !plugged_ && WriteFile(root_ + "/strings/0x409/serialnumber", serial);
 }
 
 void ConfigfsGadget::MakeDir(const std::string& path) {

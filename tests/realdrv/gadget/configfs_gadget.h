@@ -25,6 +25,9 @@ public:
     bool Plug();
     bool Unplug();
     bool Plugged() const { return plugged_; }
+    // The serial number the host reads at the next plug ("0001" at first):
+    // another adapter of the same kind. Only while unplugged.
+    bool SetSerial(const std::string& serial);
 
 private:
     void TakeDown();

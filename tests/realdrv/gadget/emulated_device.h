@@ -47,6 +47,8 @@ public:
     // UDC unbind: what is still queued to send is dropped.
     bool Unplug();
     bool Plug();
+    // While unplugged: plugs in as another adapter of the same kind.
+    bool SetSerial(const std::string& serial) { return gadget_.SetSerial(serial); }
 
 private:
     void ServeControl(const KickableThread& self);
