@@ -1,6 +1,8 @@
 #include "app/record/trace_format.h"
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "comm/comm_types.h"
@@ -62,16 +64,20 @@ std::string TraceTime(RecordClock::time_point t) {
 
 void AppendBlockLine(std::string& out, std::string_view time, std::string_view direction,
                      const uint8_t* bytes, size_t count) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
+    // Each byte's " XX" whole from a table: the trace writer spends most of
+    // its time here under a flood.
+    static constexpr auto kPairs = [] {
+        constexpr char kDigits[] = "0123456789ABCDEF";
+        std::array<std::array<char, 3>, 256> pairs{};
+        for (size_t b = 0; b < pairs.size(); ++b)
+            pairs[b] = {' ', kDigits[b >> 4], kDigits[b & 0xF]};
+        return pairs;
+    }();
     out.append(time).append(" ").append(direction).append(" ").append(std::to_string(count));
     const size_t start = out.size();
     out.resize(start + 3 * count + 1);
     char* p = out.data() + start;
-    for (size_t i = 0; i < count; ++i) {
-        *p++ = ' ';
-        *p++ = kDigits[bytes[i] >> 4];
-        *p++ = kDigits[bytes[i] & 0xF];
-    }
+    for (size_t i = 0; i < count; ++i, p += 3) std::memcpy(p, kPairs[bytes[i]].data(), 3);
     *p = '\n';
 }
 

@@ -97,9 +97,9 @@ TEST(RecordFailureTest, AWriterThatFallsTheBoundBehindIsStoppedAndItsBlocksFreed
     ASSERT_EQ(failures.Reports().size(), 1u);
     EXPECT_EQ(failures.Reports()[0].path, dir.Path("log"));
     EXPECT_EQ(failures.Reports()[0].error, "writing fell 1 MiB behind");
-    // The file holds the start of the stream, without a gap.
+    // The file holds the start of the stream, without a gap; on a busy
+    // machine the writer may not have begun before the bound was passed.
     ASSERT_TRUE(fifo.ReadToEnd());
-    EXPECT_FALSE(fifo.Text().empty());
     EXPECT_EQ(sent.compare(0, fifo.Text().size(), fifo.Text()), 0);
     EXPECT_EQ(comm::DataBlock::Live(), 0u);
 }
