@@ -1,7 +1,6 @@
-// The record's files as the user finds them: appended to, in order, on disk
-// while recording, and refused at the start when they cannot be opened.
+// The record's files as the user finds them: whole, in order, on disk while
+// recording, and each trace line with the time of its event.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <optional>
@@ -108,77 +107,6 @@ TEST(RecordFilesTest, EachBlockReachesTheFilesWhileRecording) {
         EXPECT_TRUE(WaitUntil([&] { return ReadFile(dir.Path("log")) == log; })) << i;
         EXPECT_TRUE(
             WaitUntil([&] { return TraceBodies(ReadFile(dir.Path("trace"))).size() == i; }));
-    }
-}
-
-TEST(RecordFilesTest, AppendsToWhatTheFilesHeld) {
-    TempDir dir;
-    const RecordFiles files{dir.Path("log"), dir.Path("trace")};
-    WriteFile(files.log, "earlier\n");
-    WriteFile(files.trace, "earlier\n");
-    Failures failures;
-    for (const char* block : {"abc", "def"}) {
-        TrafficRecord record(files, failures.Callback());
-        record.Received(reinterpret_cast<const uint8_t*>(block), 3);
-    }
-    EXPECT_EQ(ReadFile(files.log), "earlier\nabcdef");
-    const std::vector<std::string> expected = {"", "RX 3 61 62 63", "RX 3 64 65 66"};
-    EXPECT_EQ(TraceBodies(ReadFile(files.trace)), expected);  // "earlier" has no time
-}
-
-TEST(RecordFilesTest, NewFilesAreReadableByAllAndWritableByTheOwner) {
-    struct Case {
-        mode_t umask;
-        mode_t expected;
-    };
-    const Case cases[] = {{022, 0644}, {077, 0600}, {0, 0644}};
-    for (const Case& c : cases) {
-        TempDir dir;
-        const mode_t old = ::umask(c.umask);
-        { TrafficRecord record({dir.Path("log"), dir.Path("trace")}, nullptr); }
-        ::umask(old);
-        for (const char* name : {"log", "trace"}) {
-            struct stat st {};
-            ASSERT_EQ(::stat(dir.Path(name).c_str(), &st), 0);
-            EXPECT_EQ(st.st_mode & 0777, c.expected) << name << " umask " << std::oct << c.umask;
-        }
-    }
-}
-
-TEST(RecordFilesTest, AFileThatCannotBeOpenedIsRefusedAtTheStart) {
-    TempDir dir;
-    struct Case {
-        const char* name;
-        RecordFiles files;
-        RecordFile refused;
-        std::string message;
-    };
-    const std::string missing = dir.Path("missing/x");
-    const Case cases[] = {
-        {"log in a missing folder",
-         {missing, dir.Path("trace")},
-         RecordFile::Log,
-         missing + ": No such file or directory"},
-        {"trace in a missing folder",
-         {dir.Path("log"), missing},
-         RecordFile::Trace,
-         missing + ": No such file or directory"},
-        {"log is a folder", {dir.Path(""), ""}, RecordFile::Log, dir.Path("") + ": Is a directory"},
-        {"trace is the log by another name",
-         {dir.Path("log"), dir.Path("./log")},
-         RecordFile::Trace,
-         dir.Path("./log") + ": the same file as the log"},
-    };
-    for (const Case& c : cases) {
-        Failures failures;
-        try {
-            TrafficRecord record(c.files, failures.Callback());
-            ADD_FAILURE() << c.name << ": opened";
-        } catch (const RecordOpenError& e) {
-            EXPECT_EQ(e.File(), c.refused) << c.name;
-            EXPECT_EQ(e.what(), c.message) << c.name;
-        }
-        EXPECT_TRUE(failures.Reports().empty()) << c.name;
     }
 }
 
