@@ -14,6 +14,9 @@ namespace {
 // backlog does not hold three times its size at once.
 constexpr size_t kTraceChunk = 256 * 1024;
 
+// How long a closing record waits for a full pipe or terminal to take more.
+constexpr int kCloseWaitMs = 2000;
+
 // A pipe named as the file and closed by its reader must fail the write
 // with EPIPE, not end the program: a signal that a write raises goes to the
 // writing thread, and blocked there it is dropped when the thread ends.
@@ -70,7 +73,7 @@ std::string FileWriter::WriteLog(std::deque<RecordEntry>& entries) {
             parts.push_back({block.data(), block.size()});
             cost += RecordQueue::Cost(entries[i]);
         }
-        std::string error = WriteAll(fd_.get(), parts.data(), parts.size());
+        std::string error = Write(parts);
         entries.erase(entries.begin(), entries.begin() + static_cast<ptrdiff_t>(count));
         queue_.Written(cost);
         if (!error.empty()) return error;
@@ -97,11 +100,30 @@ std::string FileWriter::WriteTrace(std::deque<RecordEntry>& entries) {
             entries.pop_front();
         }
         iovec part{lines.data(), lines.size()};
-        std::string error = WriteAll(fd_.get(), &part, 1);
+        std::string error = Write({&part, 1});
         queue_.Written(cost);
         if (!error.empty()) return error;
     }
     return {};
+}
+
+std::string FileWriter::Write(std::span<iovec> parts) {
+    std::string error;
+    while (WriteAll(fd_.get(), parts, error) == WriteStatus::Full && Room(error)) {
+    }
+    return error;
+}
+
+bool FileWriter::Room(std::string& error) {
+    const RoomStatus now = WaitForRoom(fd_.get(), queue_.AttentionFd(), -1, error);
+    if (now != RoomStatus::Woken) return now == RoomStatus::Room;
+    if (queue_.Failed()) {
+        error = "given up";  // the queue keeps its own reason, and reports that
+        return false;
+    }
+    const RoomStatus last = WaitForRoom(fd_.get(), -1, kCloseWaitMs, error);
+    if (last == RoomStatus::TimedOut) error = "the file took nothing for 2 s at the close";
+    return last == RoomStatus::Room;
 }
 
 }  // namespace quill::app

@@ -6,7 +6,10 @@
 // is refused without a copy.
 #pragma once
 
+#include <sys/uio.h>
+
 #include <functional>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -22,9 +25,11 @@ public:
     // Runs on the writer thread, once.
     using Failure = std::function<void(const std::string& path, const std::string& error)>;
 
+    // Throws std::system_error when the kernel cannot give an eventfd.
     FileWriter(RecordFile kind, std::string path, comm::UniqueFd fd, size_t boundBytes,
                Failure onFailure);
-    // Writes what is queued, then joins.
+    // Writes what is queued, then joins. A pipe or terminal that takes
+    // nothing for 2 s by then is given up, and reported.
     ~FileWriter();
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
@@ -37,6 +42,10 @@ private:
     // Each returns the error's text, empty when all went.
     std::string WriteLog(std::deque<RecordEntry>& entries);
     std::string WriteTrace(std::deque<RecordEntry>& entries);
+    std::string Write(std::span<iovec> parts);
+    // True once a full file has room; false, with `error` set, when it is
+    // given up: at once when the queue failed, after 2 s when it closed.
+    bool Room(std::string& error);
 
     const RecordFile kind_;
     const std::string path_;

@@ -24,6 +24,7 @@ void RecordQueue::Push(RecordEntry entry) {
         failed_.store(true, std::memory_order_relaxed);
         dropped.swap(entries_);
         wake_.notify_one();
+        attention_.Signal();
         return;
     }
     const bool wake = entries_.empty();
@@ -62,6 +63,7 @@ void RecordQueue::Close() {
     std::lock_guard lock(mutex_);
     closed_ = true;
     wake_.notify_one();
+    attention_.Signal();
 }
 
 }  // namespace quill::app

@@ -7,6 +7,10 @@
 // all of the file's record in memory. A push past the bound fails the
 // queue, as a write error would: what waits is freed, later pushes are
 // refused at once, and the writer's next wait returns why.
+//
+// A writer held by a full pipe or terminal polls AttentionFd() with it:
+// readable once the queue failed (give up now) or closed (give the file a
+// last while).
 #pragma once
 
 #include <atomic>
@@ -18,6 +22,7 @@
 
 #include "app/record/trace_format.h"
 #include "comm/data_block.h"
+#include "comm/event_fd.h"
 
 namespace quill::app {
 
@@ -31,7 +36,8 @@ struct RecordEntry {
 
 class RecordQueue {
 public:
-    explicit RecordQueue(size_t boundBytes) : bound_(boundBytes) {}
+    // Throws std::system_error when the kernel cannot give an eventfd.
+    explicit RecordQueue(size_t boundBytes) : bound_(boundBytes), attention_(0) {}
 
     // What an entry counts against the bound.
     static size_t Cost(const RecordEntry& entry) { return sizeof entry + entry.bytes.size(); }
@@ -55,9 +61,11 @@ public:
     void Fail(std::string why);
     // After what is queued has been taken, Wait returns an empty batch.
     void Close();
+    int AttentionFd() const { return attention_.Fd(); }
 
 private:
     const size_t bound_;
+    comm::EventFd attention_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<RecordEntry> entries_;

@@ -7,9 +7,12 @@
 // copies the bytes into a block, stamps the time, and moves the block into
 // the queue, waking the writer when the queue turns non-empty; the writer
 // takes the whole backlog and writes it in a few large writes, so blocks
-// reach the disk as they come, not at exit. The files stand apart: a file
+// reach the file as they come, not at exit. The files stand apart: a file
 // whose write fails, that is removed, or whose writer falls the bound
-// behind is reported once and stops, and the other one carries on.
+// behind is reported once and stops, and the other one carries on. The
+// files are non-blocking: a pipe or terminal that is full is polled
+// together with the queue, so that neither a reader that stops reading nor
+// the close waits on it for ever.
 #pragma once
 
 #include <cstddef>
@@ -46,14 +49,17 @@ inline constexpr size_t kRecordBound = size_t{32} << 20;
 class TrafficRecord {
 public:
     // Called on a writer thread, at most once per file, and for the two files
-    // possibly at the same time: it may only post to the caller's thread
-    // (and must not destroy the record).
+    // possibly at the same time, also while the destructor waits: it may
+    // only post to the caller's thread (and must not destroy the record).
     using Failure = FileWriter::Failure;
 
     // Opens both files, appending, before any thread starts. Throws
-    // RecordOpenError when one cannot be opened, or when both name one file.
+    // RecordOpenError when one cannot be opened (a FIFO without a reader
+    // included), or when both name one regular file; std::system_error when
+    // the kernel cannot give a thread or an eventfd.
     TrafficRecord(const RecordFiles& files, Failure onFailure, size_t boundBytes = kRecordBound);
-    // Writes what is queued, then joins the writers.
+    // Writes what is queued, then joins the writers. A pipe or terminal that
+    // takes nothing for 2 s by then is given up, and reported.
     ~TrafficRecord();
     TrafficRecord(const TrafficRecord&) = delete;
     TrafficRecord& operator=(const TrafficRecord&) = delete;

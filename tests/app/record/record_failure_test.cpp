@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <utility>
+#include <vector>
 
 #include "app/record/traffic_record.h"
 #include "comm/data_block.h"
@@ -91,7 +92,9 @@ TEST(RecordFailureTest, AWriterThatFallsTheBoundBehindIsStoppedAndItsBlocksFreed
         }
         // What waited was freed; what the writer holds is within the bound.
         EXPECT_LE(comm::DataBlock::Live(), kBound / kBlock);
-        EXPECT_TRUE(fifo.ReadUntil([&] { return !failures.Reports().empty(); }));
+        // Reported while the pipe still takes nothing: the writer gives up
+        // its write at once.
+        EXPECT_TRUE(failures.WaitFor(1));
         record.Received(reinterpret_cast<const uint8_t*>(sent.data()), kBlock);
     }
     ASSERT_EQ(failures.Reports().size(), 1u);
@@ -102,6 +105,22 @@ TEST(RecordFailureTest, AWriterThatFallsTheBoundBehindIsStoppedAndItsBlocksFreed
     ASSERT_TRUE(fifo.ReadToEnd());
     EXPECT_EQ(sent.compare(0, fifo.Text().size(), fifo.Text()), 0);
     EXPECT_EQ(comm::DataBlock::Live(), 0u);
+}
+
+// A pipe whose reader never reads would hold the close, and the program's
+// exit, for ever; the writer gives it a last while, then gives it up.
+TEST(RecordFailureTest, AReaderThatTakesNothingDoesNotHoldTheClose) {
+    TempDir dir;
+    FifoReader fifo(dir.Path("log"));
+    Failures failures;
+    {
+        TrafficRecord record({dir.Path("log"), ""}, failures.Callback());
+        const std::vector<uint8_t> block(2 * fifo.Capacity(), 0x55);
+        record.Received(block.data(), block.size());
+        ASSERT_TRUE(fifo.WaitFull());
+    }
+    ASSERT_EQ(failures.Reports().size(), 1u);
+    EXPECT_EQ(failures.Reports()[0].error, "the file took nothing for 2 s at the close");
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ TEST(RecordOpenTest, AFileThatCannotBeOpenedIsRefusedAtTheStart) {
         std::string message;
     };
     const std::string missing = dir.Path("missing/x");
+    const std::string fifo = dir.Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const Case cases[] = {
         {"log in a missing folder",
          {missing, dir.Path("trace")},
@@ -64,6 +66,10 @@ TEST(RecordOpenTest, AFileThatCannotBeOpenedIsRefusedAtTheStart) {
          RecordFile::Trace,
          missing + ": No such file or directory"},
         {"log is a folder", {dir.Path(""), ""}, RecordFile::Log, dir.Path("") + ": Is a directory"},
+        {"log is a FIFO that nobody reads",
+         {fifo, ""},
+         RecordFile::Log,
+         fifo + ": No such device or address"},
         {"trace is the log by another name",
          {dir.Path("log"), dir.Path("./log")},
          RecordFile::Trace,
