@@ -26,7 +26,10 @@ TForm1::TForm1(TForm2& form2, std::unique_ptr<WaveformView> chart, PortTooltipCa
 
 // The port is closed before the members go, so no thread of Comm1 can reach
 // the notification bridge while it is being destroyed.
-TForm1::~TForm1() { Comm1.ClosePort(); }
+TForm1::~TForm1() {
+    if (PortOpen != 0 && Comm1.IsOpen()) NoteEvent("close");
+    Comm1.ClosePort();
+}
 
 void TForm1::WireHandlers() {
     const std::pair<QPushButton*, void (TForm1::*)()> clicks[] = {
@@ -53,6 +56,8 @@ void TForm1::WireHandlers() {
     ComboBox1.OnDropDown = [this] { Guarded([this] { ShowPortTooltips(); }); };
     connect(&portWatch_, &PortWatch::PortsMayHaveChanged, this,
             [this] { Guarded([this] { portTips_.Rescan(); }); });
+    connect(&portReturn_, &PortReturn::DeviceBack, this,
+            [this](const QString& path) { Guarded([this, path] { DeviceBack(path); }); });
     connect(&portTips_, &PortTooltipCache::Scanned, this,
             [this] { Guarded([this] { ApplyPortTooltips(); }); });
     // The receive and hang-up events are assigned; the others stay empty.

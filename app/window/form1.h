@@ -44,8 +44,11 @@
 #include "app/controls/timer.h"
 #include "app/controls/waveform_view.h"
 #include "app/port/notify_bridge.h"
+#include "app/port/port_return.h"
 #include "app/port/port_tooltip_cache.h"
 #include "app/port/port_watch.h"
+#include "app/reconnect/device_identity.h"
+#include "app/record/traffic_record.h"
 #include "app/window/start_options.h"
 #include "calc/outcome.h"
 #include "comm/comm.h"
@@ -125,6 +128,15 @@ private:
     void ReopenWith(void (TForm1::*apply)());
     void ShowPortClosed();
     void OpenComm1();
+    void RememberDevice();
+    bool AwaitDevice();
+    void StopAwaitingDevice();
+    void DeviceBack(const QString& path);
+    void StartRecord();
+    void NoteOpen(const char* what);
+    void NoteEvent(const char* what);
+    void NoteReceived(const uint8_t* bytes, size_t count);
+    void NoteSent(const uint8_t* bytes, size_t count, bool refused);
     void SetButtonEnabled(QPushButton& button, bool enabled);
     void ApplyPort();
     void ApplyBaudRate();
@@ -145,6 +157,10 @@ private:
     NotifyBridge bridge_{Comm1, this};
     PortWatch portWatch_{this};
     PortTooltipCache portTips_;
+    PortReturn portReturn_{portWatch_, this};
+    std::optional<reconnect::DeviceIdentity> identity_;  // of the device last opened
+    // Last: it goes first, so no writer outlives what its failure report posts to.
+    std::unique_ptr<TrafficRecord> record_;
 };
 
 }  // namespace quill::app

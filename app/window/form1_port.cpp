@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "app/port/port_settings.h"
-#include "comm/port_names.h"
 #include "app/sound/beep.h"
 #include "app/window/captions.h"
 #include "app/window/form1.h"
+#include "comm/port_names.h"
 
 namespace quill::app {
 
@@ -41,8 +41,10 @@ void TForm1::Button10Click() {
 
 void TForm1::Button11Click() {
     Beep();
+    StopAwaitingDevice();
     if (PortOpen != 0) {
         Comm1.ClosePort();
+        NoteEvent("close");
         ShowNotice(QStringLiteral("串口已经成功关闭！"), QStringLiteral("成功！"));
         PortOpen = 0;
     } else {
@@ -57,10 +59,13 @@ void TForm1::Button11Click() {
 // request finds the port closed already. A request of an earlier opening
 // (posted before a reopen) is about a device that is no longer in use.
 void TForm1::Comm1RequestHangup(comm::TComm& Sender) {
-    if (PortOpen == 0 || Sender.EventOpening() != Sender.Opening()) return;
+    if (PortOpen == 0 || !Comm1.IsOpen() || Sender.EventOpening() != Sender.Opening()) return;
     Comm1.ClosePort();
-    PortOpen = 0;
+    NoteEvent("removal");
     ShowNotice(QStringLiteral("串口已经断开！"), QStringLiteral("错误！"));
+    // With --reconnect the port stays open to the user while the device is away.
+    if (AwaitDevice()) return;
+    PortOpen = 0;
     ShowPortClosed();
 }
 
@@ -108,6 +113,8 @@ void TForm1::ApplyStopBits() {
 // program that holds the port): it looks again either way.
 void TForm1::OpenComm1() {
     const std::string device = comm::ResolveCommName(Comm1.CommName());
+    // Whether it opens or not, the wait for a removed device is over.
+    StopAwaitingDevice();
     try {
         Comm1.OpenPort();
     } catch (...) {
@@ -115,6 +122,8 @@ void TForm1::OpenComm1() {
         throw;
     }
     portTips_.OpenOutcome(device, true);
+    RememberDevice();
+    NoteOpen("open");
 }
 
 // A change while the port is open closes it, sets the one property and opens

@@ -8,6 +8,7 @@ namespace quill::app {
 
 void TForm1::Comm1ReceiveData(comm::TComm& /*Sender*/, const uint8_t* Buffer,
                               uint16_t BufferLength) {
+    NoteReceived(Buffer, BufferLength);
     // A block never exceeds the buffer, but never trust a length to index with.
     const size_t length = std::min<size_t>(BufferLength, ReceiveBuffer.size());
     std::copy_n(Buffer, length, ReceiveBuffer.begin());

@@ -32,16 +32,17 @@ void TForm1::Button12Click() {
 // A text longer than SendBuffer goes out in rounds of at most its size, so
 // nothing is overrun or dropped. The first refused request ends the sending.
 void TForm1::SendBytes(const uint8_t* bytes, size_t count) {
-    for (size_t offset = 0; offset < count;) {
-        const size_t round = std::min(SendBuffer.size(), count - offset);
-        std::copy_n(bytes + offset, round, SendBuffer.begin());
-        bool refused = false;
-        for (size_t k = 0; k < round && !refused; ++k)
-            refused = !Comm1.WritePortData(&SendBuffer[k], 1);
+    size_t sent = 0;
+    bool refused = false;
+    while (sent < count && !refused) {
+        const size_t round = std::min(SendBuffer.size(), count - sent);
+        std::copy_n(bytes + sent, round, SendBuffer.begin());
+        size_t k = 0;
+        for (; k < round && !refused; ++k) refused = !Comm1.WritePortData(&SendBuffer[k], 1);
         SendBuffer.fill(0);
-        if (refused) return;
-        offset += round;
+        sent += refused ? k - 1 : round;
     }
+    NoteSent(bytes, sent, refused);
 }
 
 }  // namespace quill::app

@@ -23,6 +23,7 @@ int IndexOf(const SettingList<Value>& list, Match matches) {
 
 void TForm1::Start(const StartOptions& options) {
     start_ = options;
+    StartRecord();
     if (options.port) ComboBox1.SetItemIndex(*options.port - 1);
     if (options.baudRate) SelectRate(*options.baudRate);
     if (options.byteSize)

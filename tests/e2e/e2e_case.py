@@ -56,7 +56,7 @@ class ProgramCase(unittest.TestCase):
         its own (or in `ports`), and the program with args (or with what
         args(vport) gives)."""
         processes = self.session.processes
-        ports = ports or tempfile.mkdtemp(dir=processes.workdir)
+        self.ports = ports = ports or tempfile.mkdtemp(dir=processes.workdir)
         vport = processes.start_vport(self.session.vport, mode, ports)
         self.addCleanup(processes.stop, vport.process)
         program = processes.start_program(self.session.programs[self.variant.name], ports,

@@ -15,6 +15,7 @@ from e2e_look import LookCase
 from e2e_manners import MannersCase
 from e2e_options import ListCase, OptionsCase
 from e2e_placement import PlacementCase
+from e2e_record import RecordCase
 from quill_testing import Processes, wait_for, wait_for_equal, wait_until
 from e2e_ui import XK_ESCAPE, XK_RETURN, start_desktop
 
@@ -168,7 +169,8 @@ def main(argv):
         session = Session(Processes(workdir), programs, argv[4])
         suite = unittest.TestSuite()
         for variant in VARIANTS:
-            for base in (SessionCase, LookCase, MannersCase, OptionsCase, ListCase, PlacementCase):
+            for base in (SessionCase, LookCase, MannersCase, OptionsCase, ListCase, RecordCase,
+                         PlacementCase):
                 case = type(f"{variant.name}.{base.__name__}", (base,),
                             {"variant": variant, "session": session})
                 suite.addTests(t for t in unittest.defaultTestLoader.loadTestsFromTestCase(case)
