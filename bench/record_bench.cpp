@@ -158,7 +158,8 @@ void SteadyRow(double mbps, const char* line) {
     const bool met = failures == 0 && grown < 64;
     std::printf(
         "| 13 | Traffic record at %.0f MB/s (%s), log and trace on tmpfs | %s; peak memory "
-        "**%+.1f MB**; CPU %.1f ms/MB, all threads; the calling thread %.2f us a block | keeps "
+        "**%+.1f MB**; CPU %.1f ms/MB, all threads; the calling thread %.2f us a block, waking "
+        "each file's writer once a burst | keeps "
         "up, memory under 64 MB | %s | record_bench: 4 KiB blocks handed over each millisecond "
         "for 3 s; getrusage of the process; VmHWM reset before |\n",
         mbps, line, failures == 0 ? "**kept up**" : "**fell behind**", grown, cpuMsPerMB,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,20 @@ namespace {
 
 using namespace testing;
 
-enum class Fault { None, DevFull, Removed };
+enum class Fault { None, DevFull, Removed, ReaderGone };
+
+const char* FaultText(Fault fault) {
+    switch (fault) {
+        case Fault::DevFull:
+            return "No space left on device";
+        case Fault::Removed:
+            return "the file was removed";
+        case Fault::ReaderGone:
+            return "Broken pipe";
+        default:
+            return "";
+    }
+}
 
 TEST(RecordFailureTest, AFailingFileIsReportedOnceAndTheOtherCarriesOn) {
     struct Case {
@@ -27,6 +41,7 @@ TEST(RecordFailureTest, AFailingFileIsReportedOnceAndTheOtherCarriesOn) {
         {"trace on a full disk", Fault::None, Fault::DevFull},
         {"log removed", Fault::Removed, Fault::None},
         {"trace removed", Fault::None, Fault::Removed},
+        {"the log's reader gone", Fault::ReaderGone, Fault::None},
         {"both on a full disk", Fault::DevFull, Fault::DevFull},
     };
     const std::string block = "0123456789";
@@ -35,24 +50,24 @@ TEST(RecordFailureTest, AFailingFileIsReportedOnceAndTheOtherCarriesOn) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         RecordFiles files{dir.Path("log"), dir.Path("trace")};
-        if (c.log == Fault::DevFull) files.log = "/dev/full";
-        if (c.trace == Fault::DevFull) files.trace = "/dev/full";
+        const Fault faults[] = {c.log, c.trace};
+        std::string* paths[] = {&files.log, &files.trace};
+        std::optional<FifoReader> readers[2];
         std::vector<Failures::Report> expected;
-        if (c.log != Fault::None)
-            expected.push_back({files.log, c.log == Fault::DevFull ? "No space left on device"
-                                                                   : "the file was removed"});
-        if (c.trace != Fault::None)
-            expected.push_back({files.trace, c.trace == Fault::DevFull ? "No space left on device"
-                                                                       : "the file was removed"});
+        for (size_t f = 0; f < 2; ++f) {
+            if (faults[f] == Fault::DevFull) *paths[f] = "/dev/full";
+            if (faults[f] == Fault::ReaderGone) readers[f].emplace(*paths[f]);
+            if (faults[f] != Fault::None) expected.push_back({*paths[f], FaultText(faults[f])});
+        }
         Failures failures;
         {
             TrafficRecord record(files, failures.Callback());
             record.Received(bytes, block.size());
-            for (const auto& [fault, path] :
-                 {std::pair{c.log, files.log}, {c.trace, files.trace}}) {
-                if (fault != Fault::Removed) continue;
-                ASSERT_TRUE(WaitUntil([&] { return !ReadFile(path).empty(); }));
-                ASSERT_EQ(::unlink(path.c_str()), 0);
+            for (size_t f = 0; f < 2; ++f) {
+                if (faults[f] == Fault::ReaderGone) readers[f].reset();
+                if (faults[f] != Fault::Removed) continue;
+                ASSERT_TRUE(WaitUntil([&] { return !ReadFile(*paths[f]).empty(); }));
+                ASSERT_EQ(::unlink(paths[f]->c_str()), 0);
             }
             for (int i = 1; i < 100; ++i) record.Received(bytes, block.size());
             ASSERT_TRUE(failures.WaitFor(expected.size()));
