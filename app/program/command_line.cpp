@@ -51,9 +51,11 @@ bool ReadOption(const QCommandLineParser& parser, const char* names, const char*
 }
 
 // A record file must be there to append to before any window shows; it is
-// created when missing and never truncated.
+// created when missing and never truncated. A FIFO nobody reads is refused
+// rather than waited for.
 bool CheckRecordFile(const std::string& option, const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd >= 0) {
         ::close(fd);
         return true;
@@ -83,6 +85,10 @@ StartOptions ReadStart(const QCommandLineParser& parser, std::string& error) {
     if (parser.isSet(QStringLiteral("trace")) &&
         !CheckRecordFile("--trace", start.traceFile, error))
         return start;
+    if (!start.logFile.empty() && CanonicalOf(start.logFile) == CanonicalOf(start.traceFile)) {
+        error = "--trace names the same file as --log: '" + start.traceFile + "'";
+        return start;
+    }
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {

@@ -22,7 +22,7 @@ int Project1(int argc, char** argv, WaveformFactory makeWaveform) {
     TForm2 form2;
     TForm1 form1(form2, makeWaveform());
     form1.show();
-    form1.Start(commandLine.start);
+    Guarded([&] { form1.Start(commandLine.start); });
     return QApplication::exec();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,6 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "{}: --trace cannot append",
                  false,
                  ""},
+        ArgsCase{"LogAndTraceInOneFile",
+                 {"--log=/dev/null", "--trace", "/dev/../dev/null"},
+                 2,
+                 "{}: --trace names the same file as --log",
+                 false,
+                 ""},
         // The options alone need no device, so only the bad one counts.
         ArgsCase{"BadValueAmongGoodOnes",
                  {"-b", "921600", "--hex", "-p", "odd", "-s", "1.5", "-d", "x"},
@@ -191,6 +198,19 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  ""}),
     [](const auto& p) { return std::string(p.param.label); });
+
+// A FIFO nobody reads would hold the start for ever: it is refused at once.
+TEST(RecordArgs, AFifoWithoutAReaderIsRefused) {
+    char dir[] = "/tmp/quill-args-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string fifo = std::string(dir) + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const Finished run = RunProgram(QUILL_PROGRAM_16, {"--log", fifo});
+    ::unlink(fifo.c_str());
+    ::rmdir(dir);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("--log cannot append to"), std::string::npos) << run.err;
+}
 
 // The demo port answers the same two questions the same way.
 TEST(VportArgs, AnswersHelpAndVersionOnStdout) {
