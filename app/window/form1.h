@@ -26,6 +26,11 @@
 // start and whenever portWatch_ sees the device folders change, and go into
 // the list when a scan ends; a drop-down shows the last ones found and never
 // waits.
+//
+// Start applies what the command line asked (StartOptions); without options
+// it is never called with anything set. record_ (--log, --trace) takes what
+// the handlers saw and writes it on threads of its own; portReturn_
+// (--reconnect) waits for a removed device to come back.
 #pragma once
 
 #include <QLabel>
