@@ -10,7 +10,7 @@ rows.NOTES[13] = (
     "5 s each, one session, load average 5 to 6 from other jobs): plain 90 MB/s, the window "
     "thread at 43% of a core and the receiving thread at 20%; with both files 59 MB/s, the "
     "window thread 34%, the receiving thread 26%, the two writers 24% and 18%; plain again "
-    "60 MB/s, so the load moved as much as the record did. Per MB the window thread's part "
+    "60 MB/s, so the load moved as much as the record did. Per MB the window thread's share "
     "grew from 4.8 to 5.8 ms (Received(): a copy and a queue push per file and block) and "
     "the writers add about 7 ms (the log's writev into tmpfs; the trace's three characters "
     "per byte, three times the flood's rate in text). record_bench's 100 MB/s row shows the "
