@@ -10,5 +10,5 @@ scripts/deps.sh tio picocom xterm python3-xlib cutecom gtkterm
 build=${BENCH_BUILD:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "${BENCH_JOBS:-2}" --target calc_bench comm_bench send_bench raw_reader \
-    window_bench quillmont16 quillmont8 quillmontlite quillmont-vport realdrv_tests realdrv_bench peer_preload
+    window_bench record_bench quillmont16 quillmont8 quillmontlite quillmont-vport realdrv_tests realdrv_bench peer_preload
 PYTHONPATH=tests/pylib /usr/bin/python3 bench/whole/report.py "$build" BENCHMARKS.md

@@ -12,6 +12,8 @@ import tempfile
 
 from procs import Processes
 from runs import Bench
+import record_flood
+import record_rows
 import rows
 from rows import GUI_PEERS, PACED_RATES, PEERS, PROGRAMS
 
@@ -21,6 +23,7 @@ QUICK = os.environ.get("BENCH_QUICK") == "1"
 FLOOD_S = 2 if QUICK else 5
 PACED_S = 2 if QUICK else 6
 MEMORY_FLOOD_S = 5 if QUICK else 60
+RECORD_S = 4 if QUICK else 10
 
 
 def log(text):
@@ -44,6 +47,13 @@ def comm_rows(build):
     log("send_bench: queueing Send Data's requests, memory on a held line")
     out += subprocess.run([os.path.join(build, "bench", "send_bench")], check=True,
                           capture_output=True, text=True).stdout
+    return [line for line in out.splitlines() if line.startswith("|")] + record_bench(build)
+
+
+def record_bench(build):
+    log("record_bench: the traffic record's writers on tmpfs")
+    out = subprocess.run([os.path.join(build, "bench", "record_bench")], check=True,
+                         capture_output=True, text=True).stdout
     return [line for line in out.splitlines() if line.startswith("|")]
 
 
@@ -143,6 +153,7 @@ def main():
         try:
             bench = Bench(procs, build, workdir)
             flood = whole_program(bench)
+            recorded = record_flood.rounds(bench, PROGRAMS, RECORD_S, log)
             gui = gui_flood(bench)
             cpu = paced(bench)
             gui_cpu = {**gui_paced(bench), **cpu}
@@ -161,6 +172,7 @@ def main():
         soak = flood_soak(build, workdir)
     table += rows.whole_program(flood, FLOOD_S)
     table += rows.gui_flood(flood, gui, FLOOD_S)
+    table += record_rows.record_flood(recorded, RECORD_S)
     table += rows.cpu_per_mb(cpu, PACED_S)
     table += rows.gui_cpu_per_mb(gui_cpu, PACED_S)
     table += rows.sending(send)

@@ -6,12 +6,13 @@ import time
 
 from gui_peers import GraphicalPeers
 from peers import Readers
+from record_flood import RecordFlood
 from procs import PacedPort, context_switches, cpu_ms_per_mb, cpu_ns
 from quill_testing import status_kb, wait_until
 from x11 import Screen
 
 
-class Bench(Readers, GraphicalPeers):
+class Bench(Readers, GraphicalPeers, RecordFlood):
     def __init__(self, procs, build, workdir):
         super().__init__(procs, build, workdir)
         self.xvfb, self.display = procs.start_xvfb()
@@ -22,13 +23,14 @@ class Bench(Readers, GraphicalPeers):
 
     # The programs.
 
-    def launch(self, program, ports):
-        """Starts a program; returns it, its window and the ms to its first frame."""
+    def launch(self, program, ports, args=()):
+        """Starts a program with `args`; returns it, its window and the ms to
+        its first frame."""
         env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
                    QUILLMONT_PORTS=ports, XDG_RUNTIME_DIR=self.workdir)
         env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         start = time.monotonic()
-        process = self.procs.start([self.path(program)], env=env, log=program + ".log")
+        process = self.procs.start([self.path(program), *args], env=env, log=program + ".log")
         # Polled every 2 ms: the wait is part of the figure.
         window = wait_until(self.screen.main_window, "the main window", 20, 0.002)
         wait_until(lambda: self.screen.painted(window), "the first frame", 20, 0.002)
