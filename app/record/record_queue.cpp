@@ -36,7 +36,13 @@ void RecordQueue::Push(RecordEntry entry) {
 RecordQueue::Batch RecordQueue::Wait() {
     Batch batch;
     std::unique_lock lock(mutex_);
-    wake_.wait(lock, [this] { return !entries_.empty() || !failure_.empty() || closed_; });
+    const auto done = [this] { return !failure_.empty() || closed_; };
+    wake_.wait(lock, [&] { return !entries_.empty() || done(); });
+    // Under a steady stream the writer would drain each block as it came and
+    // be woken for the next one: a wake-up per block for both threads. Let a
+    // few milliseconds' worth gather first; the pushes meanwhile find the
+    // queue non-empty and wake nobody.
+    if (!done()) wake_.wait_for(lock, kGather, done);
     if (!failure_.empty()) {
         batch.failure = failure_;
     } else {

@@ -1,8 +1,9 @@
 // What waits for one file's writer: the entries in order, from the window
 // thread to the writer thread, bounded in bytes.
 //
-// The writer is woken only when the queue turns non-empty, and it takes all
-// that is queued at once, so a burst costs one wake-up. An entry's bytes
+// The writer is woken only when the queue turns non-empty, lets kGather
+// pass, and takes all that is queued then, so a burst, and a steady stream
+// in each kGather, costs one wake-up. An entry's bytes
 // stay counted until the writer says they are written, so the bound covers
 // all of the file's record in memory. A push past the bound fails the
 // queue, as a write error would: what waits is freed, later pushes are
@@ -14,6 +15,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -33,6 +35,9 @@ struct RecordEntry {
     EntryKind kind = EntryKind::Received;
     comm::DataBlock bytes;  // the block, or the event's text
 };
+
+// Short beside a person waiting for a line in the file.
+inline constexpr std::chrono::milliseconds kGather{5};
 
 class RecordQueue {
 public:
