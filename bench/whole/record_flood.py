@@ -55,12 +55,14 @@ def traced_bytes(path):
 class RecordFlood:
     def record_flood(self, program, record, seconds):
         """Bytes per second taken from the flood, CPU, resident memory every
-        0.5 s; with `record`, whether the log equals what the port wrote."""
+        0.5 s; with `record` (True: both files, "log": the log alone), whether
+        the log equals what the port wrote."""
         ports = self.ports()
         port = self.vport("flood", ports)
         stem = os.path.join(SHM, f"quill-bench-{os.getpid()}-{program}")
         files = {"log": stem + ".log", "trace": stem + ".trace"}
-        args = ["--log", files["log"], "--trace", files["trace"]] if record else []
+        args = (["--log", files["log"]] if record else []) + (
+            ["--trace", files["trace"]] if record is True else [])
         # The flood fills the pty and waits; opening the port drops what it
         # holds (TComm purges both queues), so the log starts after that.
         # Besides the flood the port writes only its two lines at start.
@@ -89,10 +91,11 @@ class RecordFlood:
                 sent = settled(port.written) - lines
                 result["sent"] = sent - dropped
                 result["logged"] = settled(lambda: os.path.getsize(files["log"]))
-                settled(lambda: os.path.getsize(files["trace"]))
                 result["equal"] = log_is_flood(files["log"], dropped, sent)
-                result["traced"], result["trace_lines"] = traced_bytes(files["trace"])
-                result["trace_mb"] = os.path.getsize(files["trace"]) / 1e6
+                if record is True:
+                    settled(lambda: os.path.getsize(files["trace"]))
+                    result["traced"], result["trace_lines"] = traced_bytes(files["trace"])
+                    result["trace_mb"] = os.path.getsize(files["trace"]) / 1e6
                 result["notice"] = s.notice() is not None
                 os.kill(port.process.pid, signal.SIGCONT)
             return result
@@ -105,12 +108,13 @@ class RecordFlood:
 
 
 def rounds(bench, programs, seconds, log):
-    """Each program plain and recording, alternated so that a drift of the
-    shared machine's load falls on both."""
+    """Each program plain, recording both files and the log alone, in an
+    order that lets a drift of the shared machine's load fall on each."""
     r = {}
+    names = {False: "", True: " with --log and --trace", "log": " with --log"}
     for program in programs:
-        r[program] = {False: [], True: []}
-        for record in (False, True, True, False):
-            log(f"{program} under the flood{' with --log and --trace' if record else ''}")
+        r[program] = {False: [], True: [], "log": []}
+        for record in (False, True, "log", "log", True, False):
+            log(f"{program} under the flood{names[record]}")
             r[program][record].append(bench.record_flood(program, record, seconds))
     return r

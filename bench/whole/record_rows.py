@@ -6,17 +6,16 @@ import rows
 from rows import FLAT_KB, mb, row, second_half_growth_kb
 
 rows.NOTES[13] = (
-    "Row 13: recording takes from the same two cores as the flood. Per thread (`quillmont8`, "
-    "5 s each, one session, load average 5 to 6 from other jobs): plain 90 MB/s, the window "
-    "thread at 43% of a core and the receiving thread at 20%; with both files 59 MB/s, the "
-    "window thread 34%, the receiving thread 26%, the two writers 24% and 18%; plain again "
-    "60 MB/s, so the load moved as much as the record did. Per MB the window thread's share "
-    "grew from 4.8 to 5.8 ms (Received(): a copy and a queue push per file and block) and "
-    "the writers add about 7 ms (the log's writev into tmpfs; the trace's three characters "
-    "per byte, three times the flood's rate in text). record_bench's 100 MB/s row shows the "
-    "record keeps up when it has a core; under the flood on two shared cores it has not. "
-    "An earlier run of the same bench gave 86%, 72% and 127%; in it one `quillmont8` trace "
-    "fell its 32 MiB bound behind and stopped, said in a notice, while the log stayed whole.")
+    "Row 13: recording takes from the same two cores as the flood. The writers gather 5 ms "
+    "before each write, so a flood costs them a wake-up per 5 ms, not per block: the program's "
+    "CPU under the flood with both files fell from 1.07 to 0.87 cores, yet the ratio stayed "
+    "near 75%. The trace writes three characters for each byte received, about 250 MB/s of text "
+    "into tmpfs at this flood, and its writer and the kernel's work for it compete with the "
+    "flood's own pty work on two cores (the flood runs at 100 MB/s, far beyond any serial "
+    "line); the log alone costs 10 to 14%. record_bench's 100 MB/s row shows the record keeps "
+    "up when it has a core: no run lost a byte of the log, and no trace fell its 32 MiB bound "
+    "behind. Running the writers at a lower priority (nice 5) changed nothing (74 to 80%) and "
+    "let memory grow, so it was not kept.")
 
 
 def _growth(runs):
@@ -72,4 +71,19 @@ def record_flood(results, seconds):
             "then the port is stopped (SIGSTOP), the files settle, and the log is compared "
             "with the flood's 00..FF count over every byte the port wrote after the opening "
             "(the opening purges what the pty held)"))
+        logged = runs["log"]
+        ratio_log = statistics.mean(r["rate"] for r in logged) / rate_plain
+        grow_log = _growth(logged)
+        equal = all(r["equal"] for r in logged)
+        out.append(row(
+            13, f"`{program}` under the flood with `--log` alone on tmpfs: bytes/s taken / "
+                "the same flood without it",
+            f"**{ratio_log:.0%}** (rounds " + ", ".join(mb(r["rate"]) for r in logged)
+            + f" MB/s); CPU {statistics.mean(r['cpu'] for r in logged):.0%} of a core; "
+            f"**{grow_log / 1024:+.1f} MB** over the second half; log "
+            + ("equal byte for byte to what the port wrote" if equal else "**not** equal"),
+            ">= 90% of the plain run, memory flat, log equal to what was sent",
+            ratio_log >= 0.9 and abs(grow_log) < FLAT_KB and equal,
+            "as the row above, in the same run; the trace writes three characters for each "
+            "byte received, so this row shows what the log costs alone"))
     return out
