@@ -49,7 +49,7 @@ TEST(RecordFailureTest, AFailingFileIsReportedOnceAndTheOtherCarriesOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        RecordFiles files{dir.Path("log"), dir.Path("trace")};
+        RecordFiles files{PathIn(dir, "log"), PathIn(dir, "trace")};
         const Fault faults[] = {c.log, c.trace};
         std::string* paths[] = {&files.log, &files.trace};
         std::optional<FifoReader> readers[2];
@@ -92,13 +92,13 @@ TEST(RecordFailureTest, AFailingFileIsReportedOnceAndTheOtherCarriesOn) {
 
 TEST(RecordFailureTest, AWriterThatFallsTheBoundBehindIsStoppedAndItsBlocksFreed) {
     TempDir dir;
-    FifoReader fifo(dir.Path("log"));
+    FifoReader fifo(PathIn(dir, "log"));
     Failures failures;
     constexpr size_t kBound = size_t{1} << 20;
     constexpr size_t kBlock = 4096;
     std::string sent;
     {
-        TrafficRecord record({dir.Path("log"), ""}, failures.Callback(), kBound);
+        TrafficRecord record({PathIn(dir, "log"), ""}, failures.Callback(), kBound);
         // Nobody reads the pipe: the writer stays in its first write.
         for (size_t i = 0; i < 4 * kBound / kBlock; ++i) {
             const std::string block(kBlock, static_cast<char>('a' + i % 26));
@@ -113,7 +113,7 @@ TEST(RecordFailureTest, AWriterThatFallsTheBoundBehindIsStoppedAndItsBlocksFreed
         record.Received(reinterpret_cast<const uint8_t*>(sent.data()), kBlock);
     }
     ASSERT_EQ(failures.Reports().size(), 1u);
-    EXPECT_EQ(failures.Reports()[0].path, dir.Path("log"));
+    EXPECT_EQ(failures.Reports()[0].path, PathIn(dir, "log"));
     EXPECT_EQ(failures.Reports()[0].error, "writing fell 1 MiB behind");
     // The file holds the start of the stream, without a gap; on a busy
     // machine the writer may not have begun before the bound was passed.
@@ -126,10 +126,10 @@ TEST(RecordFailureTest, AWriterThatFallsTheBoundBehindIsStoppedAndItsBlocksFreed
 // exit, for ever; the writer gives it a last while, then gives it up.
 TEST(RecordFailureTest, AReaderThatTakesNothingDoesNotHoldTheClose) {
     TempDir dir;
-    FifoReader fifo(dir.Path("log"));
+    FifoReader fifo(PathIn(dir, "log"));
     Failures failures;
     {
-        TrafficRecord record({dir.Path("log"), ""}, failures.Callback());
+        TrafficRecord record({PathIn(dir, "log"), ""}, failures.Callback());
         const std::vector<uint8_t> block(2 * fifo.Capacity(), 0x55);
         record.Received(block.data(), block.size());
         ASSERT_TRUE(fifo.WaitFull());

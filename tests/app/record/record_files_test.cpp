@@ -46,12 +46,12 @@ TEST(RecordFilesTest, ABurstArrivesWholeAndInOrder) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         std::optional<FifoReader> logPipe, tracePipe;
-        if (c.pipes) logPipe.emplace(dir.Path("log")), tracePipe.emplace(dir.Path("trace"));
+        if (c.pipes) logPipe.emplace(PathIn(dir, "log")), tracePipe.emplace(PathIn(dir, "trace"));
         Failures failures;
         std::vector<uint8_t> log;
         std::vector<std::string> bodies;
         {
-            TrafficRecord record({dir.Path("log"), dir.Path("trace")}, failures.Callback());
+            TrafficRecord record({PathIn(dir, "log"), PathIn(dir, "trace")}, failures.Callback());
             record.Event("open COM3 /dev/ttyUSB0 115200 8N1");
             bodies.push_back("-- open COM3 /dev/ttyUSB0 115200 8N1");
             for (size_t i = 0; i < 1500; ++i) {
@@ -82,9 +82,9 @@ TEST(RecordFilesTest, ABurstArrivesWholeAndInOrder) {
             ASSERT_TRUE(logPipe->ReadToEnd());
             ASSERT_TRUE(tracePipe->ReadToEnd());
         }
-        const std::string written = c.pipes ? logPipe->Text() : ReadFile(dir.Path("log"));
+        const std::string written = c.pipes ? logPipe->Text() : ReadFile(PathIn(dir, "log"));
         ExpectSame(std::vector<uint8_t>(written.begin(), written.end()), log);
-        const std::string trace = c.pipes ? tracePipe->Text() : ReadFile(dir.Path("trace"));
+        const std::string trace = c.pipes ? tracePipe->Text() : ReadFile(PathIn(dir, "trace"));
         ExpectSame(TraceBodies(trace), bodies);
 
         std::vector<std::string> times;
@@ -98,22 +98,22 @@ TEST(RecordFilesTest, ABurstArrivesWholeAndInOrder) {
 TEST(RecordFilesTest, EachBlockReachesTheFilesWhileRecording) {
     TempDir dir;
     Failures failures;
-    TrafficRecord record({dir.Path("log"), dir.Path("trace")}, failures.Callback());
+    TrafficRecord record({PathIn(dir, "log"), PathIn(dir, "trace")}, failures.Callback());
     std::string log;
     for (size_t i = 1; i <= 3; ++i) {
         const std::string block = "block " + std::to_string(i) + "\n";
         record.Received(reinterpret_cast<const uint8_t*>(block.data()), block.size());
         log += block;
-        EXPECT_TRUE(WaitUntil([&] { return ReadFile(dir.Path("log")) == log; })) << i;
+        EXPECT_TRUE(WaitUntil([&] { return ReadFile(PathIn(dir, "log")) == log; })) << i;
         EXPECT_TRUE(
-            WaitUntil([&] { return TraceBodies(ReadFile(dir.Path("trace"))).size() == i; }));
+            WaitUntil([&] { return TraceBodies(ReadFile(PathIn(dir, "trace"))).size() == i; }));
     }
 }
 
 TEST(RecordFilesTest, TheTraceTimeIsTakenWhenTheEventIsRecorded) {
     TempDir dir;
-    FifoReader fifo(dir.Path("trace"));
-    TrafficRecord record({"", dir.Path("trace")}, nullptr);
+    FifoReader fifo(PathIn(dir, "trace"));
+    TrafficRecord record({"", PathIn(dir, "trace")}, nullptr);
     // A line three times the pipe's size holds the writer in its write, with
     // the event still queued.
     const std::vector<uint8_t> large(fifo.Capacity(), 0x55);

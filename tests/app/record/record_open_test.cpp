@@ -13,7 +13,7 @@ using namespace testing;
 
 TEST(RecordOpenTest, AppendsToWhatTheFilesHeld) {
     TempDir dir;
-    const RecordFiles files{dir.Path("log"), dir.Path("trace")};
+    const RecordFiles files{PathIn(dir, "log"), PathIn(dir, "trace")};
     WriteFile(files.log, "earlier\n");
     WriteFile(files.trace, "earlier\n");
     Failures failures;
@@ -35,11 +35,11 @@ TEST(RecordOpenTest, NewFilesAreReadableByAllAndWritableByTheOwner) {
     for (const Case& c : cases) {
         TempDir dir;
         const mode_t old = ::umask(c.umask);
-        { TrafficRecord record({dir.Path("log"), dir.Path("trace")}, nullptr); }
+        { TrafficRecord record({PathIn(dir, "log"), PathIn(dir, "trace")}, nullptr); }
         ::umask(old);
         for (const char* name : {"log", "trace"}) {
             struct stat st {};
-            ASSERT_EQ(::stat(dir.Path(name).c_str(), &st), 0);
+            ASSERT_EQ(::stat(PathIn(dir, name).c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 0777, c.expected) << name << " umask " << std::oct << c.umask;
         }
     }
@@ -53,27 +53,30 @@ TEST(RecordOpenTest, AFileThatCannotBeOpenedIsRefusedAtTheStart) {
         RecordFile refused;
         std::string message;
     };
-    const std::string missing = dir.Path("missing/x");
-    const std::string fifo = dir.Path("fifo");
+    const std::string missing = PathIn(dir, "missing/x");
+    const std::string fifo = PathIn(dir, "fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const Case cases[] = {
         {"log in a missing folder",
-         {missing, dir.Path("trace")},
+         {missing, PathIn(dir, "trace")},
          RecordFile::Log,
          missing + ": No such file or directory"},
         {"trace in a missing folder",
-         {dir.Path("log"), missing},
+         {PathIn(dir, "log"), missing},
          RecordFile::Trace,
          missing + ": No such file or directory"},
-        {"log is a folder", {dir.Path(""), ""}, RecordFile::Log, dir.Path("") + ": Is a directory"},
+        {"log is a folder",
+         {PathIn(dir, ""), ""},
+         RecordFile::Log,
+         PathIn(dir, "") + ": Is a directory"},
         {"log is a FIFO that nobody reads",
          {fifo, ""},
          RecordFile::Log,
          fifo + ": No such device or address"},
         {"trace is the log by another name",
-         {dir.Path("log"), dir.Path("./log")},
+         {PathIn(dir, "log"), PathIn(dir, "./log")},
          RecordFile::Trace,
-         dir.Path("./log") + ": the same file as the log"},
+         PathIn(dir, "./log") + ": the same file as the log"},
     };
     for (const Case& c : cases) {
         Failures failures;

@@ -12,23 +12,18 @@
 
 #include "app/record/traffic_record.h"
 #include "comm/unique_fd.h"
+#include "tests/comm/testing_temp_dir.h"
 
 namespace quill::app::testing {
 
 constexpr auto kDeadline = std::chrono::seconds(10);
 
-// A fresh folder under the temporary folder, removed with what it holds.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string Path(const std::string& name) const { return path_ + "/" + name; }
+using comm::testing::TempDir;
 
-private:
-    std::string path_;
-};
+// A file's path in the test's folder.
+inline std::string PathIn(const TempDir& dir, const std::string& name) {
+    return (dir.path() / name).string();
+}
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text);
