@@ -8,7 +8,7 @@ import unittest
 from dataclasses import dataclass
 
 from quill_testing import Processes, die_with_parent
-from e2e_ui import Program
+from e2e_ui import Program, start_desktop
 
 
 def _interrupt(signum, frame):
@@ -25,6 +25,20 @@ def start_run(argv, count, usage):
     signal.signal(signal.SIGTERM, _interrupt)
     die_with_parent()  # a killed bus session (a test time-out) ends the run and its cleanup
     return {os.path.basename(p): p for p in argv[1:4]}
+
+
+def run_suite(programs, vport, prefix, tests_of, resultclass=unittest.TextTestResult):
+    """What every test script's main() does next: a session in a folder of
+    its own, an X server with the accessibility bus, the tests that
+    tests_of(session) gives, and every process stopped after them."""
+    with tempfile.TemporaryDirectory(prefix=prefix) as workdir:
+        session = Session(Processes(workdir), programs, vport)
+        suite = unittest.TestSuite(tests_of(session))
+        try:
+            start_desktop(session.processes)
+            return unittest.TextTestRunner(resultclass=resultclass, verbosity=2).run(suite)
+        finally:
+            session.processes.stop_all()
 
 
 @dataclass(frozen=True)

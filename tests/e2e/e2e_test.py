@@ -7,17 +7,16 @@ QUILL_E2E_ONLY=REGEX runs only the tests whose ids match it."""
 import os
 import re
 import sys
-import tempfile
 import unittest
 
-from e2e_case import VARIANTS, ProgramCase, Session, start_run
+from e2e_case import VARIANTS, ProgramCase, run_suite, start_run
 from e2e_look import LookCase
 from e2e_manners import MannersCase
 from e2e_options import ListCase, OptionsCase
 from e2e_placement import PlacementCase
 from e2e_record import RecordCase
-from quill_testing import Processes, wait_for, wait_for_equal, wait_until
-from e2e_ui import XK_ESCAPE, XK_RETURN, start_desktop
+from quill_testing import wait_for, wait_for_equal, wait_until
+from e2e_ui import XK_ESCAPE, XK_RETURN
 
 CLOSED = ("成功！", "串口已经成功关闭！")
 DISCONNECTED = ("错误！", "串口已经断开！")
@@ -165,21 +164,17 @@ class CountingResult(unittest.TextTestResult):
 
 def main(argv):
     programs = start_run(argv, 4, __doc__)
-    with tempfile.TemporaryDirectory(prefix="quillmont-e2e.") as workdir:
-        session = Session(Processes(workdir), programs, argv[4])
-        suite = unittest.TestSuite()
+
+    def tests_of(session):
         for variant in VARIANTS:
             for base in (SessionCase, LookCase, MannersCase, OptionsCase, ListCase, RecordCase,
                          PlacementCase):
                 case = type(f"{variant.name}.{base.__name__}", (base,),
                             {"variant": variant, "session": session})
-                suite.addTests(t for t in unittest.defaultTestLoader.loadTestsFromTestCase(case)
-                               if re.search(os.environ.get("QUILL_E2E_ONLY", ""), t.id()))
-        try:
-            start_desktop(session.processes)
-            result = unittest.TextTestRunner(resultclass=CountingResult, verbosity=2).run(suite)
-        finally:
-            session.processes.stop_all()
+                yield from (t for t in unittest.defaultTestLoader.loadTestsFromTestCase(case)
+                            if re.search(os.environ.get("QUILL_E2E_ONLY", ""), t.id()))
+
+    result = run_suite(programs, argv[4], "quillmont-e2e.", tests_of, CountingResult)
     failed = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
     if result.expectedFailures:
         print(f"{len(result.expectedFailures)} known failures (expected)")

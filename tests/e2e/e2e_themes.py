@@ -13,10 +13,10 @@ import sys
 import tempfile
 import unittest
 
-from e2e_case import VARIANTS, Session, start_run
+from e2e_case import VARIANTS, run_suite, start_run
 from e2e_pixels import Shot, contrast, different_pixels
-from quill_testing import Processes, wait_for, wait_for_equal, wait_until
-from e2e_ui import OPENED, Atspi, Program, Role, _children, _find, start_desktop
+from quill_testing import wait_for, wait_for_equal, wait_until
+from e2e_ui import OPENED, Atspi, Program, Role, _children, _find
 
 GTK = {"QT_QPA_PLATFORMTHEME": "gtk3"}
 # (name, environment over Qt's default look)
@@ -179,21 +179,16 @@ def keep(name, shot, expected):
 
 def main(argv):
     programs = start_run(argv, 4, __doc__)
-    with tempfile.TemporaryDirectory(prefix="quillmont-themes.") as workdir:
-        session = Session(Processes(workdir), programs, argv[4])
-        suite = unittest.TestSuite()
+
+    def tests_of(session):
         for variant in VARIANTS:
             if re.search(os.environ.get("QUILL_E2E_ONLY", ""), variant.name):
                 case = type(f"{variant.name}.ThemeCase", (ThemeCase,),
                             {"variant": variant, "session": session})
-                suite.addTests(unittest.defaultTestLoader.loadTestsFromTestCase(case))
-        try:
-            start_desktop(session.processes)
-            result = unittest.TextTestRunner(verbosity=2).run(suite)
-        finally:
-            session.processes.stop_all()
-    return 0 if result.wasSuccessful() else 1
+                yield from unittest.defaultTestLoader.loadTestsFromTestCase(case)
 
+    result = run_suite(programs, argv[4], "quillmont-themes.", tests_of)
+    return 0 if result.wasSuccessful() else 1
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv))
