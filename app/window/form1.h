@@ -138,7 +138,7 @@ private:
     void StopAwaitingDevice();
     void DeviceBack(const QString& path);
     void StartRecord();
-    void NoteOpen(const char* what);
+    void NoteOpen(const char* what, const std::string& device);
     void NoteEvent(const char* what);
     void NoteReceived(const uint8_t* bytes, size_t count);
     void NoteSent(const uint8_t* bytes, size_t count, bool refused);

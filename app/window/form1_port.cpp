@@ -123,7 +123,7 @@ void TForm1::OpenComm1() {
     }
     portTips_.OpenOutcome(device, true);
     RememberDevice();
-    NoteOpen("open");
+    NoteOpen("open", device);
 }
 
 // A change while the port is open closes it, sets the one property and opens

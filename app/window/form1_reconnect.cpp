@@ -31,7 +31,7 @@ void TForm1::DeviceBack(const QString& path) {
         return;
     }
     portReturn_.Cancel();
-    NoteOpen("reopen");
+    NoteOpen("reopen", path.toStdString());
     ShowNotice(QStringLiteral("串口已经重新打开！"), QStringLiteral("成功！"));
 }
 

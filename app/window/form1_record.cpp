@@ -4,7 +4,6 @@
 #include <QMetaObject>
 
 #include "app/window/form1.h"
-#include "comm/port_names.h"
 
 namespace quill::app {
 namespace {
@@ -50,10 +49,10 @@ void TForm1::StartRecord() {
     };
 }
 
-void TForm1::NoteOpen(const char* what) {
+void TForm1::NoteOpen(const char* what, const std::string& device) {
     if (!record_) return;
-    record_->Event(std::string(what) + ' ' + ComboBox1.currentText().toStdString() + ' ' +
-                   comm::ResolveCommName(Comm1.CommName()) + ' ' + LineText(Comm1));
+    record_->Event(std::string(what) + ' ' + ComboBox1.currentText().toStdString() + ' ' + device +
+                   ' ' + LineText(Comm1));
 }
 
 void TForm1::NoteEvent(const char* what) {
