@@ -1,8 +1,9 @@
 #include "app/port/port_facts.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+
+#include "app/reconnect/usb_serial.h"
 
 namespace quill::app {
 namespace {
@@ -13,13 +14,6 @@ fs::path Canonical(const fs::path& path) {
     std::error_code ec;
     fs::path real = fs::canonical(path, ec);
     return ec ? path : real;
-}
-
-std::string Attribute(const fs::path& file) {
-    std::ifstream in(file);
-    std::string value;
-    in >> value;
-    return value;
 }
 
 // sysfs nests a tty's device in its bus's devices; a few steps up are enough.
@@ -54,15 +48,12 @@ std::string ByIdOf(const std::string& device, const std::string& byIdDir) {
 
 std::string ModemManagerRule(const std::string& tty, const std::string& sysClassTty) {
     const std::string ignore = "ENV{ID_MM_DEVICE_IGNORE}=\"1\"";
-    fs::path device = Canonical(fs::path(sysClassTty) / tty / "device");
-    for (int level = 0; level < kLevelsUp && device.has_relative_path(); ++level) {
-        const std::string vendor = Attribute(device / "idVendor");
-        const std::string product = Attribute(device / "idProduct");
-        if (!vendor.empty() && !product.empty()) {
-            return "ATTRS{idVendor}==\"" + vendor + "\", ATTRS{idProduct}==\"" + product + "\", " +
-                   ignore;
-        }
-        device = device.parent_path();
+    // The USB ids are those the reconnect reads: sysClassTty is <sys>/class/tty.
+    const fs::path sys = fs::path(sysClassTty).parent_path().parent_path();
+    if (const auto usb = reconnect::ReadUsbSerial(tty, sys.string());
+        usb && !usb->vendor.empty() && !usb->product.empty()) {
+        return "ATTRS{idVendor}==\"" + usb->vendor + "\", ATTRS{idProduct}==\"" + usb->product +
+               "\", " + ignore;
     }
     return "KERNEL==\"" + tty + "\", " + ignore;
 }
